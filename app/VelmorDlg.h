@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include <QImage>
+
+#include "ControlPanel.h"
+#include "DirectoryListing.h"
+#include "Prompts.h"
+#include "mlp.h"
+
+/// The main window's state and commands. It owns both networks, the shown
+/// picture with its pixel copy, the texts of the static controls and the
+/// working directory; it reaches its controls through a ControlPanel and its
+/// modal prompts through Prompts, so the same commands run in the Qt window,
+/// in the command-line tool and in tests.
+class CVelmorDlg {
+public:
+    CVelmorDlg(ControlPanel& controls, Prompts& prompts);
+    ~CVelmorDlg();
+
+    CVelmorDlg(const CVelmorDlg&) = delete;
+    CVelmorDlg& operator=(const CVelmorDlg&) = delete;
+
+    /// Start-up: captures strWorkDir as the working directory, reads both
+    /// network descriptions (showing their messages in order) and sets the
+    /// initial states of the controls.
+    bool OnInitDialog(const std::string& strWorkDir);
+
+    /// Runs the command of a clicked control. Check boxes have already
+    /// toggled themselves when this is called.
+    void OnCommand(int nId);
+
+    // Commands, one per button or check box.
+    void OnOpenPicture();         // 1000
+    void OnInitNetwork();         // 1023
+    void OnTrainNetwork();        // 1024
+    void OnRecognizeChar();       // 1025
+    void OnRandomWeights();       // 1026
+    void OnTrainedWeights();      // 1027
+    void OnConvertDirectory();    // 1030
+    void OnClassifySamples();     // 1031
+    void OnRecognizePlate();      // 1034
+    void OnRecognizePlates();     // 1036
+    void OnSyntaxCheck();         // 1037
+    void OnInitMlp2();            // 1038
+    void OnRandomFactors();       // 1039
+    void OnTrainedFactors();      // 1040
+    void OnTrainMlp2();           // 1041
+    void OnRecognizeCharMlp2();   // 1042
+    void OnClassifySamplesMlp2(); // 1043
+
+    /// Loads a picture file into the shown picture and the pixel copy. When
+    /// the file cannot be opened, says so and discards the shown picture.
+    bool LoadPictureIntoWindow(const std::string& strPath);
+
+    /// The common reaction to a picture that did not load.
+    void ReportUnloadablePicture(std::initializer_list<int> buttons);
+
+    /// Writes the pixel copy as a pattern file; false when it cannot be written.
+    bool WritePatternFile(const std::string& strPath) const;
+
+    /// Runs step on every "*.bmp" entry of the directory holding strChosenPath
+    /// that is not a directory, after showing the entry's path in static 1003.
+    void WalkSampleDirectory(const std::string& strChosenPath, const std::function<void(const DirEntry&)>& step);
+
+    /// Loads weight set nChoice (1 initial, 2 trained) into the MLP or MLP2.
+    bool LoadWeightSet(int nChoice, bool bMlp2);
+
+    /// A data file of the working directory.
+    std::string WorkPath(const std::string& strName) const;
+
+    // Read access for the shell, the command-line tool and tests.
+    const std::string& PicturePath() const { return m_strPicturePath; }
+    const std::string& CountryCode() const { return m_strCountryCode; }
+    const std::string& Registration() const { return m_strRegistration; }
+    const std::string& WorkDir() const { return m_strWorkDir; }
+    const QImage& Picture() const { return m_bmpPicture; }
+    int PicColumn() const { return m_nPicColumn; }
+    CMlp& Mlp() { return *m_pMlp; }
+    CMlp& Mlp2() { return *m_pMlp2; }
+
+private:
+    void UpdateData();
+    void DiscardPicture();
+    FileDialogRequest PictureDialog(const std::string& strTitle);
+    void SetRecognizeButtons();
+
+    ControlPanel& m_controls;
+    Prompts& m_prompts;
+
+    std::string m_strPicturePath;
+    std::string m_strCountryCode;
+    std::string m_strRegistration;
+    std::string m_strWorkDir;
+    QImage m_bmpPicture;
+    std::unique_ptr<int[]> m_pPatternBuf;
+    int m_nPicColumn = 1;
+    std::unique_ptr<std::uint32_t[]> m_pPixels;
+    int m_nPicHeight = 0;
+    int m_nPicWidth = 0;
+    bool m_bInitialDirSet = false;
+    std::unique_ptr<CMlp> m_pMlp;
+    std::unique_ptr<CMlp> m_pMlp2;
+};

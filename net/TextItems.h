@@ -1,0 +1,32 @@
+#pragma once
+
+#include <istream>
+#include <string>
+
+// The data files of the system are streams of blank-separated items written
+// with "%d " and "%f ". These helpers read and write them independently of
+// the process locale (Qt sets LC_ALL from the environment, which would turn
+// the decimal point of printf and scanf into a comma in many locales).
+
+/// Outcome of reading one item.
+enum class ItemStatus {
+    Ok,         ///< the item was read and converted
+    Malformed,  ///< an item was consumed but is not a number of the expected kind
+    End,        ///< the stream holds no further item
+};
+
+/// Reads the next blank-separated item as a plain decimal integer
+/// (optionally signed). A malformed item (for example the colour token
+/// 12.34.56) sets nValue to 0.
+ItemStatus ReadIntItem(std::istream& in, int& nValue);
+
+/// Reads the next item as a decimal floating-point number, rounded once to
+/// single precision. A malformed item sets fValue to 0.
+ItemStatus ReadFloatItem(std::istream& in, float& fValue);
+
+/// Appends the value as printf's "%f" writes it in the C locale: optional
+/// minus, integer digits, a point and exactly six decimals.
+void AppendFixed(std::string& out, double value);
+
+/// The text of AppendFixed alone.
+std::string FormatFixed(double value);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "Cvor.h"
+
+/// Outcome of reading a network description file.
+enum class DescriptionStatus {
+    Ok,
+    ReadError,  ///< the file ends early, or a count is missing, not a number or negative
+    NoLayers,   ///< the file declares fewer than one layer
+};
+
+/// Layered feed-forward network (multilayer perceptron) of CCvor nodes.
+class CMlp {
+public:
+    /// The empty network: no layers.
+    CMlp();
+
+    /// Reads a description ("#layers" followed by one node count per layer).
+    /// On failure the network is empty and status says why.
+    CMlp(std::istream& description, DescriptionStatus& status);
+
+    CMlp(const CMlp&) = delete;
+    CMlp& operator=(const CMlp&) = delete;
+    ~CMlp();
+
+    /// True when the network has layers and weights have been loaded at least once.
+    bool IsWired() const;
+
+    /// Wires every node and reads the hidden-layer weights from first and the
+    /// output-layer weights from second. Returns false, leaving the network
+    /// exactly as it was, when the network does not have three layers or a
+    /// stream ends early or holds an item that is not a number.
+    bool LoadWeights(std::istream& first, std::istream& second);
+
+    /// Writes the weights into layer nLayer (1 or 2), one "%f " per weight and
+    /// one line per node. Returns false when the file cannot be written.
+    bool SaveWeights(const std::string& path, int nLayer) const;
+
+    /// Forward pass over every layer.
+    void Propagate();
+
+    /// Loads a pattern file ("%d " items) into the input layer, propagates and
+    /// returns the winning output node; -1 when none wins, -2 when the file
+    /// cannot be opened.
+    int ClassifyPatternFile(const std::string& path);
+
+    /// As ClassifyPatternFile, for a projection file of "%f " items.
+    int ClassifyProjectionFile(const std::string& path);
+
+    /// Feeds nBufLen integers of pPatternBuf from nCursor on into the input
+    /// layer, propagates and returns the character of the winner in the
+    /// character class table, "?" outside it. Returns "?" without touching the
+    /// network when it has no layers or the input layer needs more values than
+    /// the buffer holds.
+    std::string ClassifyPattern(const int* pPatternBuf, int nBufLen, int& nCursor);
+
+    /// Index of the winning output node by the winner rule, -1 when none wins.
+    int Winner() const;
+
+    /// Allocates the error terms and previous weights used by TrainStep,
+    /// replacing those of an earlier run.
+    void AllocTrainingArrays();
+
+    /// Trains on one sample in four rounds of back-propagation and returns the
+    /// error of the fourth round. pInput holds one value per input node,
+    /// pTarget one per output node.
+    float TrainStep(const float* pInput, const float* pTarget, float fRate, float fMomentum);
+
+    int LayerCount() const { return m_nLayers; }
+    int LayerSize(int nLayer) const { return m_pLayerSize[nLayer]; }
+    CCvor& Node(int nLayer, int nNode) { return m_pLayer[nLayer][nNode]; }
+    const CCvor& Node(int nLayer, int nNode) const { return m_pLayer[nLayer][nNode]; }
+
+private:
+    int m_nLayers = 0;
+    std::unique_ptr<int[]> m_pLayerSize;
+    std::unique_ptr<std::unique_ptr<float[]>[]> m_pDelta;
+    std::unique_ptr<std::unique_ptr<std::unique_ptr<float[]>[]>[]> m_pPrevWeight;
+    std::unique_ptr<std::unique_ptr<CCvor[]>[]> m_pLayer;
+};

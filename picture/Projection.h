@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+/// Size of a character pattern and of its projection.
+inline constexpr int kPatternRows = 32;
+inline constexpr int kPatternColumns = 20;
+inline constexpr int kPatternSize = kPatternRows * kPatternColumns;
+inline constexpr int kProjectionSize = kPatternRows + kPatternColumns;
+
+/// Projection of a 640-value pattern (top row first): 32 row ratios of black
+/// values (equal to 1) over 20, then 20 column ratios over 32.
+void ComputeProjection(const float* pPattern, float* pProjection);
+
+/// Reads the pattern file (640 "%d " items; malformed items and items past
+/// the end read as 0) and writes its projection to projectionPath as 52
+/// "%f " items on one line without a line end. False, writing nothing, when
+/// the pattern file cannot be opened; false when the projection cannot be written.
+bool WriteProjection(const std::string& patternPath, const std::string& projectionPath);

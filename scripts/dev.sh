@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a fresh Debian 12 machine.
+#   scripts/dev.sh run    install what is missing, build, start the window in demo/
+#   scripts/dev.sh test   install what is missing, build, run every test, then
+#                         again under AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PACKAGES=(cmake ninja-build g++ clang qt6-base-dev googletest libgtest-dev libbenchmark-dev)
+
+install_missing() {
+    local missing=()
+    for pkg in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build DIR [cmake options...]
+    local dir="$1"; shift
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+run_tests() {  # run_tests DIR
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$1" --output-on-failure -j "$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "velmor: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+        echo "Start it from a desktop session, or use build/cli/velmor-cli for headless work." >&2
+        exit 1
+    fi
+    cd "$ROOT/demo" && exec "$ROOT/build/app/velmor"
+    ;;
+test)
+    install_missing
+    build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
+    run_tests "$ROOT/build"
+    build "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELMOR_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    LSAN_OPTIONS=suppressions="$ROOT/scripts/lsan.supp":print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_tests "$ROOT/build-sanitize"
+    ;;
+*)
+    echo "usage: scripts/dev.sh run|test" >&2
+    exit 2
+    ;;
+esac
