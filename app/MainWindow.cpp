@@ -1,0 +1,212 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "Cp1250.h"
+#include "DialogTemplate.h"
+
+namespace {
+
+// Dialog base units of the template's font (8-point MS Sans Serif at 96 dpi):
+// a dialog unit is a quarter of 6 pixels across and an eighth of 13 down.
+constexpr int kBaseUnitX = 6;
+constexpr int kBaseUnitY = 13;
+
+QString FromCp1250(const std::string& s) { return QString::fromUtf8(Cp1250ToUtf8(s)); }
+
+}  // namespace
+
+QIcon VelmorIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(1.5, 8.5, 29, 15), 2, 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 51, 153));
+    painter.drawRect(QRectF(2.5, 9.5, 5, 13));
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawLine(QPointF(11, 12), QPointF(15.5, 20));
+    painter.drawLine(QPointF(15.5, 20), QPointF(20, 12));
+    painter.drawLine(QPointF(23, 12), QPointF(23, 20));
+    painter.drawLine(QPointF(23, 20), QPointF(28, 20));
+    return QIcon(pixmap);
+}
+
+QRect MainWindow::DialogUnitsToPixels(int x, int y, int cx, int cy) {
+    return QRect(x * kBaseUnitX / 4, y * kBaseUnitY / 8, cx * kBaseUnitX / 4, cy * kBaseUnitY / 8);
+}
+
+MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m_dlg(*this, prompts) {
+    setWindowTitle(QString::fromLatin1(kMainDialogCaption));
+    setWindowIcon(VelmorIcon());
+    setFixedSize(DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size());
+    QFont font = this->font();
+    font.setPointSize(8);
+    setFont(font);
+    BuildControls();
+    auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(pAboutKey, &QShortcut::activated, this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::BuildControls() {
+    for (const ControlTemplate& c : MainDialogTemplate()) {
+        QWidget* pWidget = nullptr;
+        const QString caption = QString::fromLatin1(c.szCaption);
+        switch (c.kind) {
+        case ControlKind::DefaultButton:
+        case ControlKind::Button: {
+            auto* pButton = new QPushButton(caption, this);
+            pButton->setAutoDefault(false);
+            pButton->setDefault(c.nId == IDOK);
+            const int nId = c.nId;
+            connect(pButton, &QPushButton::clicked, this, [this, nId] {
+                if (nId == IDOK)
+                    accept();
+                else if (nId == IDCANCEL)
+                    reject();
+                else
+                    m_dlg.OnCommand(nId);
+            });
+            pWidget = pButton;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* pBox = new QCheckBox(caption, this);
+            const int nId = c.nId;
+            connect(pBox, &QCheckBox::clicked, this, [this, nId] { m_dlg.OnCommand(nId); });
+            pWidget = pBox;
+            break;
+        }
+        case ControlKind::StaticLeft:
+        case ControlKind::StaticCentred:
+        case ControlKind::Label: {
+            auto* pLabel = new QLabel(caption, this);
+            pLabel->setAlignment(c.kind == ControlKind::StaticCentred ? Qt::AlignHCenter | Qt::AlignTop
+                                                                      : Qt::AlignLeft | Qt::AlignTop);
+            pLabel->setWordWrap(c.kind == ControlKind::StaticLeft);
+            if (c.kind == ControlKind::StaticCentred) {
+                QFont big = pLabel->font();
+                big.setPointSize(12);
+                big.setBold(true);
+                pLabel->setFont(big);
+            }
+            pWidget = pLabel;
+            break;
+        }
+        case ControlKind::GroupBox:
+            pWidget = new QGroupBox(caption, this);
+            pWidget->lower();
+            break;
+        }
+        pWidget->setGeometry(DialogUnitsToPixels(c.x, c.y, c.cx, c.cy));
+        pWidget->setEnabled(c.bEnabled);
+        pWidget->setVisible(c.bVisible);
+        if (c.nId != 0) {
+            pWidget->setObjectName(QStringLiteral("control%1").arg(c.nId));
+            m_controls[c.nId] = pWidget;
+        }
+    }
+}
+
+QWidget* MainWindow::Control(int nId) const {
+    auto it = m_controls.find(nId);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+void MainWindow::EnableControl(int nId, bool bEnable) {
+    if (QWidget* p = Control(nId)) p->setEnabled(bEnable);
+}
+
+bool MainWindow::IsControlEnabled(int nId) const {
+    QWidget* p = Control(nId);
+    return p && p->isEnabledTo(const_cast<MainWindow*>(this));
+}
+
+void MainWindow::ShowControl(int nId, bool bShow) {
+    if (QWidget* p = Control(nId)) p->setVisible(bShow);
+}
+
+bool MainWindow::IsControlVisible(int nId) const {
+    QWidget* p = Control(nId);
+    return p && !p->isHidden();
+}
+
+void MainWindow::SetCheck(int nId, bool bChecked) {
+    if (auto* p = qobject_cast<QAbstractButton*>(Control(nId))) p->setChecked(bChecked);
+}
+
+bool MainWindow::IsChecked(int nId) const {
+    auto* p = qobject_cast<QAbstractButton*>(Control(nId));
+    return p && p->isChecked();
+}
+
+void MainWindow::SetStaticTexts(const std::string& strPicturePath, const std::string& strCountryCode,
+                                const std::string& strRegistration) {
+    static_cast<QLabel*>(Control(IDC_PICTURE_PATH))->setText(QString::fromLocal8Bit(strPicturePath));
+    static_cast<QLabel*>(Control(IDC_COUNTRY_CODE))->setText(FromCp1250(strCountryCode));
+    static_cast<QLabel*>(Control(IDC_REGISTRATION))->setText(FromCp1250(strRegistration));
+}
+
+void MainWindow::RequestRepaint(const QImage* pPicture) {
+    m_picture = pPicture ? *pPicture : QImage();
+    update();
+}
+
+void MainWindow::PaintNow() {
+    // A long command holds the one thread: paint what is pending right now.
+    if (isVisible()) repaint();
+}
+
+void MainWindow::SetWaitCursor(bool bWait) {
+    if (bWait == m_bWaitCursor) return;
+    m_bWaitCursor = bWait;
+    if (bWait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::paintEvent(QPaintEvent* pEvent) {
+    QDialog::paintEvent(pEvent);
+    if (m_picture.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(50 * m_dlg.PicColumn(), 50), m_picture);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* pEvent) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&About Velmor..."), this, &MainWindow::ShowAbout);
+    menu.exec(pEvent->globalPos());
+}
+
+void MainWindow::ShowAbout() {
+    QDialog about(this);
+    about.setObjectName(QStringLiteral("aboutDialog"));
+    about.setWindowTitle(QStringLiteral("About Velmor"));
+    about.setFixedSize(DialogUnitsToPixels(0, 0, 235, 55).size());
+    auto* pIcon = new QLabel(&about);
+    pIcon->setPixmap(VelmorIcon().pixmap(32, 32));
+    pIcon->setGeometry(DialogUnitsToPixels(11, 17, 21, 20));
+    auto* pText = new QLabel(QStringLiteral("Velmor Version 1.1"), &about);
+    pText->setGeometry(DialogUnitsToPixels(40, 10, 119, 8));
+    auto* pOk = new QPushButton(QStringLiteral("OK"), &about);
+    pOk->setObjectName(QStringLiteral("aboutOk"));
+    pOk->setDefault(true);
+    pOk->setGeometry(DialogUnitsToPixels(180, 20, 50, 14));
+    connect(pOk, &QPushButton::clicked, &about, &QDialog::accept);
+    about.exec();
+}

@@ -1,0 +1,20 @@
+#include "Prompts.h"
+
+void ScriptedPrompts::Message(const std::string& strText) { m_messages.push_back(strText); }
+
+std::optional<std::string> ScriptedPrompts::OpenFile(const FileDialogRequest& request) {
+    m_fileRequests.push_back(request);
+    if (m_fileAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = std::move(m_fileAnswers.front());
+    m_fileAnswers.erase(m_fileAnswers.begin());
+    return answer;
+}
+
+bool ScriptedPrompts::EditTrainingParameters(TrainingParameters& params) {
+    if (m_paramAnswers.empty()) return false;
+    std::optional<TrainingParameters> answer = m_paramAnswers.front();
+    m_paramAnswers.erase(m_paramAnswers.begin());
+    if (!answer) return false;
+    params = *answer;
+    return true;
+}

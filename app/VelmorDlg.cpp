@@ -1,0 +1,210 @@
+#include "VelmorDlg.h"
+
+#include <fstream>
+
+#include "CharacterClasses.h"
+#include "Cp1250.h"
+#include "DialogTemplate.h"
+#include "EnBitmap.h"
+#include "Messages.h"
+#include "PatternBuffer.h"
+#include "PatternFile.h"
+#include "ReplacingFile.h"
+
+CVelmorDlg::CVelmorDlg(ControlPanel& controls, Prompts& prompts) : m_controls(controls), m_prompts(prompts) {}
+
+CVelmorDlg::~CVelmorDlg() = default;
+
+namespace {
+
+// Reads a network description; the messages go out in the order they arise.
+std::unique_ptr<CMlp> ReadNetwork(const std::string& strPath, const char* szMissingMessage, Prompts& prompts,
+                                  bool& bOpened) {
+    std::ifstream in;
+    bOpened = CanOpenForReading(strPath);
+    if (bOpened) in.open(strPath);
+    if (!bOpened || !in) {
+        bOpened = false;
+        prompts.Message(szMissingMessage);
+        return std::make_unique<CMlp>();
+    }
+    DescriptionStatus status = DescriptionStatus::Ok;
+    auto pNet = std::make_unique<CMlp>(in, status);
+    if (status == DescriptionStatus::ReadError) prompts.Message(msg::kDescriptionReadError);
+    if (status == DescriptionStatus::NoLayers) prompts.Message(msg::kDescriptionNoLayers);
+    return pNet;
+}
+
+}  // namespace
+
+bool CVelmorDlg::OnInitDialog(const std::string& strWorkDir) {
+    UpdateData();
+    m_nPicColumn = 1;
+    m_bInitialDirSet = false;
+    m_strWorkDir = strWorkDir;
+
+    bool bOpened = false;
+    m_pMlp = ReadNetwork(WorkPath("mlp_s"), msg::kMlpDescriptionMissing, m_prompts, bOpened);
+    if (!bOpened) {
+        for (int nId : {IDC_INIT_NETWORK, IDC_RANDOM_WEIGHTS, IDC_TRAINED_WEIGHTS}) m_controls.EnableControl(nId, false);
+    }
+
+    m_pPatternBuf = std::make_unique<int[]>(kPatternBufSize);
+
+    if (CanOpenForReading(WorkPath("cntrl.txt"))) {
+        for (int nId : {IDC_MLP2_GROUP, IDC_INIT_MLP2, IDC_RANDOM_FACTORS, IDC_TRAINED_FACTORS, IDC_TRAIN_MLP2,
+                        IDC_RECOGNIZE_CHAR_MLP2, IDC_CLASSIFY_MLP2})
+            m_controls.ShowControl(nId, true);
+    }
+
+    m_pMlp2 = ReadNetwork(WorkPath("mlp2_s.txt"), msg::kMlp2DescriptionMissing, m_prompts, bOpened);
+    if (!bOpened) {
+        for (int nId : {IDC_INIT_MLP2, IDC_RANDOM_FACTORS, IDC_TRAINED_FACTORS}) m_controls.EnableControl(nId, false);
+    }
+    return true;
+}
+
+void CVelmorDlg::OnCommand(int nId) {
+    switch (nId) {
+    case IDC_OPEN_PICTURE: OnOpenPicture(); break;
+    case IDC_INIT_NETWORK: OnInitNetwork(); break;
+    case IDC_TRAIN_NETWORK: OnTrainNetwork(); break;
+    case IDC_RECOGNIZE_CHAR: OnRecognizeChar(); break;
+    case IDC_RANDOM_WEIGHTS: OnRandomWeights(); break;
+    case IDC_TRAINED_WEIGHTS: OnTrainedWeights(); break;
+    case IDC_CONVERT: OnConvertDirectory(); break;
+    case IDC_CLASSIFY_SAMPLES: OnClassifySamples(); break;
+    case IDC_RECOGNIZE_PLATE: OnRecognizePlate(); break;
+    case IDC_RECOGNIZE_PLATES: OnRecognizePlates(); break;
+    case IDC_SYNTAX_CHECK: OnSyntaxCheck(); break;
+    case IDC_INIT_MLP2: OnInitMlp2(); break;
+    case IDC_RANDOM_FACTORS: OnRandomFactors(); break;
+    case IDC_TRAINED_FACTORS: OnTrainedFactors(); break;
+    case IDC_TRAIN_MLP2: OnTrainMlp2(); break;
+    case IDC_RECOGNIZE_CHAR_MLP2: OnRecognizeCharMlp2(); break;
+    case IDC_CLASSIFY_MLP2: OnClassifySamplesMlp2(); break;
+    default: break;
+    }
+}
+
+std::string CVelmorDlg::WorkPath(const std::string& strName) const { return m_strWorkDir + "/" + strName; }
+
+void CVelmorDlg::UpdateData() { m_controls.SetStaticTexts(m_strPicturePath, m_strCountryCode, m_strRegistration); }
+
+void CVelmorDlg::Message(const std::string& strText) { m_prompts.Message(strText); }
+
+void CVelmorDlg::DiscardPicture() {
+    m_bmpPicture = QImage();
+    m_controls.RequestRepaint(nullptr);
+}
+
+void CVelmorDlg::RequestRepaint() { m_controls.RequestRepaint(&m_bmpPicture); }
+
+FileDialogRequest CVelmorDlg::PictureDialog(const std::string& strTitle) {
+    FileDialogRequest request{strTitle,
+                              {{"Bitmap picture (*.bmp)", "*.bmp"},
+                               {"JPEG picture (*.jpg)", "*.jpg"},
+                               {"Text files (*.txt)", "*.txt"},
+                               {"All files", "*.*"}},
+                              {}};
+    request.strInitialDir = InitialDir();
+    return request;
+}
+
+std::string CVelmorDlg::InitialDir() {
+    if (m_bInitialDirSet) return {};
+    m_bInitialDirSet = true;
+    return m_strWorkDir;
+}
+
+bool CVelmorDlg::LoadPictureIntoWindow(const std::string& strPath) {
+    if (!CanOpenForReading(strPath)) {
+        Message(msg::kFileOpenError);
+        DiscardPicture();
+    }
+    CEnBitmap loader;
+    if (!loader.LoadFromFile(strPath, 0)) return false;
+    m_bmpPicture = loader.Detach();
+    m_pPixels = MakePixelCopy(m_bmpPicture);
+    m_nPicWidth = m_bmpPicture.width();
+    m_nPicHeight = m_bmpPicture.height();
+    return true;
+}
+
+void CVelmorDlg::ReportUnloadablePicture(std::initializer_list<int> buttons) {
+    DiscardPicture();
+    Message(msg::kUnsupportedPicture);
+    for (int nId : buttons) m_controls.EnableControl(nId, false);
+    m_strPicturePath.clear();
+}
+
+bool CVelmorDlg::WritePatternFile(const std::string& strPath) const {
+    if (!m_pPixels) return false;
+    return ::WritePatternFile(strPath, m_pPixels.get(), m_nPicWidth, m_nPicHeight);
+}
+
+void CVelmorDlg::WalkSampleDirectory(const std::string& strChosenPath,
+                                     const std::function<void(const DirEntry&)>& step) {
+    for (const DirEntry& entry : ListDirectory(DirectoryOfPath(strChosenPath), "*.bmp")) {
+        m_strPicturePath = entry.strPath;
+        UpdateData();
+        if (entry.bDirectory) continue;
+        step(entry);
+    }
+}
+
+void CVelmorDlg::SetRecognizeButton(const NetworkGroup& group) {
+    m_controls.EnableControl(group.nRecognizeId,
+                             !m_controls.IsControlEnabled(group.nTrainId) && Network(group).IsWired());
+}
+
+void CVelmorDlg::CancelPictureCommand(std::initializer_list<int> buttons) {
+    m_strPicturePath.clear();
+    DiscardPicture();
+    for (int nId : buttons) m_controls.EnableControl(nId, false);
+}
+
+void CVelmorDlg::OnOpenPicture() {
+    std::optional<std::string> chosen = m_prompts.OpenFile(PictureDialog(msg::kOpenPictureTitle));
+    if (!chosen) {
+        CancelPictureCommand({IDC_RECOGNIZE_CHAR, IDC_RECOGNIZE_CHAR_MLP2});
+    } else {
+        m_strPicturePath = *chosen;
+        if (!LoadPictureIntoWindow(m_strPicturePath)) {
+            ReportUnloadablePicture({IDC_RECOGNIZE_CHAR, IDC_RECOGNIZE_CHAR_MLP2});
+        } else {
+            if (WritePatternFile(WorkPath("pixels_val.txt"))) {
+                SetRecognizeButton(kMlpGroup);
+                SetRecognizeButton(kMlp2Group);
+            } else {
+                Message(msg::kPixelsValNotWritten);
+            }
+            RequestRepaint();
+        }
+    }
+    UpdateData();
+}
+
+void CVelmorDlg::OnConvertDirectory() {
+    std::optional<std::string> chosen = m_prompts.OpenFile(PictureDialog(msg::kDirectoryDialogTitle));
+    if (!chosen) {
+        CancelPictureCommand({IDC_RECOGNIZE_CHAR});
+        UpdateData();
+        return;
+    }
+    m_controls.SetWaitCursor(true);
+    WalkSampleDirectory(*chosen, [this](const DirEntry& entry) {
+        if (LoadPictureIntoWindow(m_strPicturePath)) {
+            if (WritePatternFile(WorkPath("konverzija/" + TitleOfName(entry.strName) + ".txt")))
+                SetRecognizeButton(kMlpGroup);
+            else
+                Message(msg::kFileNotOpened);
+            RequestRepaint();
+        } else {
+            ReportUnloadablePicture({IDC_RECOGNIZE_CHAR});
+        }
+        m_strPicturePath.clear();
+    });
+    UpdateData();
+    m_controls.SetWaitCursor(false);
+}

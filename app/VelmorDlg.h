@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "ControlPanel.h"
+#include "NetworkGroup.h"
 #include "DirectoryListing.h"
 #include "Prompts.h"
 #include "mlp.h"
@@ -84,11 +85,34 @@ public:
     CMlp& Mlp() { return *m_pMlp; }
     CMlp& Mlp2() { return *m_pMlp2; }
 
+    /// Progress of a training run, reported after every epoch.
+    struct EpochReport {
+        int nEpoch;
+        int nEpochLimit;
+        float fMeanError;
+        float fTestError;  ///< 1 until the first test
+        bool bTested;      ///< a test ran in this epoch
+    };
+    /// Called after every epoch of a training run, besides the status text.
+    void SetEpochObserver(std::function<void(const EpochReport&)> observer) { m_epochObserver = std::move(observer); }
+
 private:
     void UpdateData();
+    void Message(const std::string& strText);
     void DiscardPicture();
+    void RequestRepaint();
+    std::string InitialDir();
     FileDialogRequest PictureDialog(const std::string& strTitle);
-    void SetRecognizeButtons();
+    void CancelPictureCommand(std::initializer_list<int> buttons);
+    CMlp& Network(const NetworkGroup& group) { return group.bMlp2 ? *m_pMlp2 : *m_pMlp; }
+    void SetRecognizeButton(const NetworkGroup& group);
+
+    void InitNetwork(const NetworkGroup& group);
+    void TrainNetwork(const NetworkGroup& group);
+    bool RunTraining(const NetworkGroup& group, const TrainingParameters& params);
+    void RecognizeChar(const NetworkGroup& group);
+    void ClassifySamples(const NetworkGroup& group);
+    void ClassifyLoadedPicture(const std::string& strPictureName);
 
     ControlPanel& m_controls;
     Prompts& m_prompts;
@@ -106,4 +130,5 @@ private:
     bool m_bInitialDirSet = false;
     std::unique_ptr<CMlp> m_pMlp;
     std::unique_ptr<CMlp> m_pMlp2;
+    std::function<void(const EpochReport&)> m_epochObserver;
 };

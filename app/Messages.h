@@ -1,0 +1,35 @@
+#pragma once
+
+// The texts of the main window's message boxes and file dialogs (code page
+// 1250; all of these happen to be plain ASCII).
+namespace msg {
+
+inline constexpr const char* kMlpDescriptionMissing = "Nije uspjelo otvaranje datoteke 'mlp_s'!";
+inline constexpr const char* kMlp2DescriptionMissing = "Nije uspjelo otvaranje datoteke 'mlp2_s.txt'!";
+inline constexpr const char* kDescriptionReadError = "Doslo je do greske prilikom citanja datoteke s opisom mreze!";
+inline constexpr const char* kDescriptionNoLayers = "Mreza ne sadrzi niti jedan cvor!";
+
+inline constexpr const char* kFileOpenError = "File open error: No such file or directory!";
+inline constexpr const char* kUnsupportedPicture =
+    "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!";
+inline constexpr const char* kPixelsValNotWritten = "Nije uspjelo otvaranje datoteke 'pixels_val.txt!";
+inline constexpr const char* kFileNotOpened = "Nije uspjelo otvaranje datoteke!";
+/// Followed by the full path of the file that could not be created or written.
+inline constexpr const char* kFileNotWritten = "Nije uspjelo otvaranje datoteke:\n";
+
+/// Followed by the two paths of the weight set, joined by a line break.
+inline constexpr const char* kWeightFilesNotOpened = "Nije uspjelo otvaranje datoteka:\n";
+inline constexpr const char* kInitFailed = "Neuspjesna inicijalizacija cvorova mreze!";
+
+/// Followed by the full path of the missing sample file.
+inline constexpr const char* kSampleMissing = "Nije pronadjena datoteka s ulaznim uzorkom:\n  ";
+inline constexpr const char* kRecognizedAs = "Uzorak je raspoznat kao znak:  ";
+/// Followed by the result index.
+inline constexpr const char* kRecognitionError = "Doslo je do greske prilikom raspoznavanja uzorka! ";
+
+inline constexpr const char* kOpenPictureTitle = "Open picture file";
+inline constexpr const char* kDirectoryDialogTitle = "Select a file - all files in directory will be processed";
+inline constexpr const char* kSubdirectoriesDialogTitle =
+    "Select a file - all files in subdirectories will be processed";
+
+}  // namespace msg

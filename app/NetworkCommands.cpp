@@ -1,0 +1,311 @@
+// Commands of the two networks: initialisation, training, recognition of the
+// opened picture and classification of a sample directory. The MLP and MLP2
+// buttons run the same code with their own NetworkGroup.
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <vector>
+
+#include "CharacterClasses.h"
+#include "Cp1250.h"
+#include "Messages.h"
+#include "Projection.h"
+#include "RecognitionText.h"
+#include "ReplacingFile.h"
+#include "TextItems.h"
+#include "VelmorDlg.h"
+
+namespace {
+
+constexpr int kTestSamplesPerClass = 10;
+constexpr int kTestInterval = 100;
+constexpr double kTestErrorGoal = 0.05;
+
+std::string SampleName(const char* szDir, int nClass, int nNumber) {
+    return std::string(szDir) + "/" + std::to_string(nClass) + "_" + std::to_string(nNumber) + ".txt";
+}
+
+// Reads nCount pattern items; malformed items and items past the end read as 0.
+void ReadPatternValues(std::istream& in, float* pValues, int nCount) {
+    for (int i = 0; i < nCount; ++i) {
+        int nValue = 0;
+        ReadIntItem(in, nValue);
+        pValues[i] = static_cast<float>(nValue);
+    }
+}
+
+std::string FormatInt(int n) { return std::to_string(n); }
+
+// Why the network cannot be trained by this group's run, or empty.
+std::string TrainingShapeProblem(const CMlp& net, const NetworkGroup& group) {
+    if (!net.IsWired() || net.LayerCount() != 3)
+        return "Mreza nije spremna za treniranje: nije ucitan skup tezina troslojne mreze!";
+    if (group.bMlp2) {
+        if (net.LayerSize(0) != kProjectionSize || net.LayerSize(2) != group.nClasses)
+            return "Opis mreze MLP2 ne odgovara treniranju: ulazni sloj mora imati 52, a izlazni 10 cvorova!";
+    } else {
+        if (net.LayerSize(0) > kPatternSize || net.LayerSize(2) != group.nClasses)
+            return "Opis mreze ne odgovara treniranju: ulazni sloj smije imati najvise 640, a izlazni mora imati "
+                   "38 cvorova!";
+    }
+    return {};
+}
+
+std::string ElapsedText(long nSeconds) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Ucenje je trajalo: %02ld sati, %02ld minuta i %02ld sekundi",
+                  (nSeconds / 3600) % 24, (nSeconds / 60) % 60, nSeconds % 60);
+    return buf;
+}
+
+}  // namespace
+
+void CVelmorDlg::OnRandomWeights() { m_controls.SetCheck(IDC_TRAINED_WEIGHTS, false); }
+void CVelmorDlg::OnTrainedWeights() { m_controls.SetCheck(IDC_RANDOM_WEIGHTS, false); }
+void CVelmorDlg::OnRandomFactors() { m_controls.SetCheck(IDC_TRAINED_FACTORS, false); }
+void CVelmorDlg::OnTrainedFactors() { m_controls.SetCheck(IDC_RANDOM_FACTORS, false); }
+
+void CVelmorDlg::OnInitNetwork() { InitNetwork(kMlpGroup); }
+void CVelmorDlg::OnInitMlp2() { InitNetwork(kMlp2Group); }
+void CVelmorDlg::OnTrainNetwork() { TrainNetwork(kMlpGroup); }
+void CVelmorDlg::OnTrainMlp2() { TrainNetwork(kMlp2Group); }
+void CVelmorDlg::OnRecognizeChar() { RecognizeChar(kMlpGroup); }
+void CVelmorDlg::OnRecognizeCharMlp2() { RecognizeChar(kMlp2Group); }
+void CVelmorDlg::OnClassifySamples() { ClassifySamples(kMlpGroup); }
+void CVelmorDlg::OnClassifySamplesMlp2() { ClassifySamples(kMlp2Group); }
+
+bool CVelmorDlg::LoadWeightSet(int nChoice, bool bMlp2) {
+    const NetworkGroup& group = bMlp2 ? kMlp2Group : kMlpGroup;
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, false);
+    const char* const* names = nChoice == 1 ? group.szInitialWeights : group.szTrainedWeights;
+    const std::string strFirst = WorkPath(names[0]);
+    const std::string strSecond = WorkPath(names[1]);
+    std::ifstream first, second;
+    if (CanOpenForReading(strFirst)) first.open(strFirst);
+    if (CanOpenForReading(strSecond)) second.open(strSecond);
+    if (!first.is_open() || !second.is_open()) {
+        Message(msg::kWeightFilesNotOpened + Utf8ToCp1250(strFirst) + "\n" + Utf8ToCp1250(strSecond));
+        return false;
+    }
+    return Network(group).LoadWeights(first, second);
+}
+
+void CVelmorDlg::InitNetwork(const NetworkGroup& group) {
+    const bool bInitial = m_controls.IsChecked(group.nRandomId);
+    const bool bTrained = m_controls.IsChecked(group.nTrainedId);
+    if (bInitial == bTrained) {  // the handlers never let both be ticked
+        Message(group.szNoChoiceMessage);
+        return;
+    }
+    const int nChoice = bInitial ? 1 : 2;
+    m_controls.SetWaitCursor(true);
+    if (LoadWeightSet(nChoice, group.bMlp2)) {
+        for (int nId : {group.nInitId, group.nRandomId, group.nTrainedId}) m_controls.EnableControl(nId, false);
+        if (nChoice == 1) {
+            m_controls.EnableControl(group.nTrainId, true);
+        } else {
+            m_controls.EnableControl(group.nTrainId, false);
+            m_controls.EnableControl(group.nClassifyId, true);
+            if (!group.bMlp2) m_controls.EnableControl(IDC_RECOGNIZE_PLATE, true);
+        }
+    } else {
+        Message(msg::kInitFailed);
+    }
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
+    m_controls.SetWaitCursor(false);
+}
+
+void CVelmorDlg::TrainNetwork(const NetworkGroup& group) {
+    TrainingParameters params = DefaultTrainingParameters();
+    if (!m_prompts.EditTrainingParameters(params)) return;
+
+    m_controls.SetWaitCursor(true);
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, false);
+    const bool bTrained = RunTraining(group, params);
+    m_controls.SetWaitCursor(false);
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
+    if (bTrained) {
+        m_controls.EnableControl(group.nTrainId, false);
+        m_controls.EnableControl(group.nClassifyId, true);
+        if (!group.bMlp2) m_controls.EnableControl(IDC_RECOGNIZE_PLATE, true);
+    }
+}
+
+bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters& params) {
+    CMlp& net = Network(group);
+    if (std::string strProblem = TrainingShapeProblem(net, group); !strProblem.empty()) {
+        Message(strProblem);
+        return false;
+    }
+    const int nSamples = params.m_nSamplesPerChar;
+    const int nClasses = group.nClasses;
+    const int nInputs = net.LayerSize(0);
+    net.AllocTrainingArrays();
+
+    // The whole training set, sample (c, s) at (c * nSamples + s) * nInputs.
+    std::vector<float> samples(static_cast<size_t>(nClasses) * nSamples * nInputs);
+    std::vector<float> pattern(kPatternSize);
+    for (int c = 0; c < nClasses; ++c) {
+        for (int s = 0; s < nSamples; ++s) {
+            const std::string strPath = WorkPath(SampleName(group.szDataDir, c, s));
+            std::ifstream in;
+            if (CanOpenForReading(strPath)) in.open(strPath);
+            if (!in.is_open()) {
+                Message(msg::kSampleMissing + Utf8ToCp1250(strPath));
+                return false;
+            }
+            float* pSample = &samples[(static_cast<size_t>(c) * nSamples + s) * nInputs];
+            if (group.bMlp2) {
+                ReadPatternValues(in, pattern.data(), kPatternSize);
+                ComputeProjection(pattern.data(), pSample);
+            } else {
+                ReadPatternValues(in, pSample, nInputs);
+            }
+        }
+    }
+
+    ReplacingFile meanLog(WorkPath(group.szMeanErrorLog));
+    ReplacingFile testLog(WorkPath(group.szTestErrorLog));
+    for (const ReplacingFile* pLog : {&meanLog, &testLog}) {
+        if (!pLog->IsOpen()) {
+            Message(msg::kFileNotWritten + Utf8ToCp1250(pLog->Path()));
+            return false;
+        }
+    }
+
+    m_strPicturePath = group.szStartText;
+    UpdateData();
+    m_controls.PaintNow();
+
+    meanLog.Write("Broj uzoraka pojedinog znaka: " + FormatInt(nSamples) + ", broj epoha: " +
+                  FormatInt(params.m_nEpochs) + ",\nmoment u\xE8" "enja: " + FormatFixed(params.m_fMomentum) +
+                  ", faktor brzine u\xE8" "enja: " + FormatFixed(params.m_fLearningRate) + "\n");
+    testLog.Write("Gre\x9Aka raspoznavanja TESTNOG SKUPA UZORAKA\n");
+
+    std::vector<float> target(static_cast<size_t>(nClasses), group.fTargetLow);
+    float fTestError = 1.0f;
+    float fMean = 0.0f;
+    int nEpoch = 0;
+    const std::string strProjection = WorkPath("projekcija.txt");
+    const std::time_t start = std::time(nullptr);
+    do {
+        ++nEpoch;
+        const float fPrevious = fMean;
+        float fSum = 0.0f;
+        int nCount = 0;
+        for (int s = 0; s < nSamples; ++s) {
+            for (int c = 0; c < nClasses; ++c) {
+                target[c] = group.fTargetHigh;
+                fSum += net.TrainStep(&samples[(static_cast<size_t>(c) * nSamples + s) * nInputs], target.data(),
+                                      params.m_fLearningRate, params.m_fMomentum);
+                ++nCount;
+                target[c] = group.fTargetLow;
+            }
+        }
+
+        std::string strTestText;
+        const bool bTest = nEpoch % kTestInterval == 0;
+        if (bTest) {
+            int nCorrect = 0;
+            for (int k = 0; k < kTestSamplesPerClass; ++k) {
+                for (int c = 0; c < nClasses; ++c) {
+                    const std::string strPath = WorkPath(SampleName(group.szTestDir, c, k));
+                    int nAnswer = -2;
+                    if (!group.bMlp2)
+                        nAnswer = net.ClassifyPatternFile(strPath);
+                    else if (WriteProjection(strPath, strProjection))
+                        nAnswer = net.ClassifyProjectionFile(strProjection);
+                    if (nAnswer == c) ++nCorrect;
+                }
+            }
+            fTestError = static_cast<float>(1.0 - static_cast<double>(nCorrect) / (nClasses * kTestSamplesPerClass));
+            strTestText = "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError);
+            testLog.Write("\n" + FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError));
+        }
+
+        fMean = fSum / static_cast<float>(nCount);
+        const float fDifference = std::fabs(fPrevious - fMean);
+        m_strPicturePath = "Srednja greska " + FormatInt(nEpoch) + ". epohe ucenja je " + FormatFixed(fMean) +
+                           " \nRazlika u odnosu na prethodnu epohu iznosi " + FormatFixed(fDifference) +
+                           strTestText;
+        UpdateData();
+        m_controls.PaintNow();
+        meanLog.Write(FormatFixed(fMean) + "\n");
+        if (m_epochObserver) m_epochObserver({nEpoch, params.m_nEpochs, fMean, fTestError, bTest});
+    } while (nEpoch < params.m_nEpochs && !(static_cast<double>(fTestError) < kTestErrorGoal));
+
+    const long nElapsed = static_cast<long>(std::difftime(std::time(nullptr), start));
+    m_strPicturePath = "Treniranje uspjesno zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " + FormatInt(nEpoch) +
+                       " epoha";
+    UpdateData();
+    RequestRepaint();
+    meanLog.Write("\n" + m_strPicturePath);
+    for (ReplacingFile* pLog : {&meanLog, &testLog})
+        if (!pLog->Commit()) Message(msg::kFileNotWritten + Utf8ToCp1250(pLog->Path()));
+
+    const char* const* names = group.szTrainedWeights;
+    for (int nLayer = 1; nLayer <= 2; ++nLayer) {
+        const std::string strPath = WorkPath(names[nLayer - 1]);
+        if (!net.SaveWeights(strPath, nLayer)) Message(msg::kFileNotWritten + Utf8ToCp1250(strPath));
+    }
+    return true;
+}
+
+void CVelmorDlg::RecognizeChar(const NetworkGroup& group) {
+    CMlp& net = Network(group);
+    int nIndex = -2;
+    if (!group.bMlp2) {
+        nIndex = net.ClassifyPatternFile(WorkPath("pixels_val.txt"));
+    } else if (WriteProjection(WorkPath("pixels_val.txt"), WorkPath("projekcija.txt"))) {
+        nIndex = net.ClassifyProjectionFile(WorkPath("projekcija.txt"));
+    }
+    const std::string strChar = group.bMlp2 ? Mlp2ClassChar(nIndex) : MlpClassChar(nIndex);
+    float fOutput = 0.0f;
+    if (!strChar.empty()) fOutput = net.Node(net.LayerCount() - 1, nIndex).m_fOutput;
+    Message(RecognitionText(nIndex, strChar, fOutput));
+}
+
+void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
+    m_controls.EnableControl(group.nRecognizeId, false);
+    std::optional<std::string> chosen = m_prompts.OpenFile(PictureDialog(msg::kDirectoryDialogTitle));
+    if (!chosen) {
+        CancelPictureCommand({group.nRecognizeId});
+        UpdateData();
+        return;
+    }
+    std::vector<int> counts(static_cast<size_t>(group.nClasses), 0);
+    m_controls.SetWaitCursor(true);
+    CMlp& net = Network(group);
+    const std::string strPattern = WorkPath("pixel_values.txt");
+    const std::string strProjection = WorkPath("projekcija.txt");
+    WalkSampleDirectory(*chosen, [&](const DirEntry&) {
+        if (!LoadPictureIntoWindow(m_strPicturePath)) {
+            ReportUnloadablePicture({group.nRecognizeId});
+            return;
+        }
+        if (WritePatternFile(strPattern)) {
+            m_strPicturePath.clear();
+            int nClass = -2;
+            if (!group.bMlp2)
+                nClass = net.ClassifyPatternFile(strPattern);
+            else if (WriteProjection(strPattern, strProjection))
+                nClass = net.ClassifyProjectionFile(strProjection);
+            if (nClass >= 0 && nClass < group.nClasses) ++counts[static_cast<size_t>(nClass)];
+        } else {
+            Message(msg::kFileNotOpened);
+        }
+        RequestRepaint();
+    });
+
+    const std::string strReport =
+        WorkPath("klasifikacija/" + LastPathComponent(DirectoryOfPath(*chosen)) + ".txt");
+    std::string strContent;
+    for (int c = 0; c < group.nClasses; ++c)
+        strContent += (group.bMlp2 ? Mlp2ClassChar(c) : MlpClassChar(c)) + "    :    " + FormatInt(counts[c]) + "\n";
+    if (!ReplaceFileContent(strReport, strContent)) Message(msg::kFileNotWritten + Utf8ToCp1250(strReport));
+    if (group.bMlp2) m_controls.EnableControl(group.nRecognizeId, true);
+    UpdateData();
+    m_controls.SetWaitCursor(false);
+}
