@@ -36,14 +36,8 @@ std::optional<std::string> QtPrompts::OpenFile(const FileDialogRequest& request)
 
 bool QtPrompts::EditTrainingParameters(TrainingParameters& params) {
     CTrainButtonDlg dialog(m_pParent);
-    dialog.m_nSamplesPerChar = params.m_nSamplesPerChar;
-    dialog.m_fLearningRate = params.m_fLearningRate;
-    dialog.m_fMomentum = params.m_fMomentum;
-    dialog.m_nEpochs = params.m_nEpochs;
+    dialog.SetParameters(params);
     if (dialog.exec() != QDialog::Accepted) return false;
-    params.m_nSamplesPerChar = dialog.m_nSamplesPerChar;
-    params.m_fLearningRate = dialog.m_fLearningRate;
-    params.m_fMomentum = dialog.m_fMomentum;
-    params.m_nEpochs = dialog.m_nEpochs;
+    params = dialog.Parameters();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "Prompts.h"
 
 class QWidget;
