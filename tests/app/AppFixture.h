@@ -26,6 +26,8 @@ protected:
         m_pWindow = std::make_unique<MainWindow>(m_prompts);
         m_pWindow->Start(m_dir.Path().string());
         m_pWindow->show();
+        m_pWindow->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
         return *m_pWindow;
     }
 

@@ -105,10 +105,10 @@ TEST_F(InitCommand, Mlp2GroupIsIndependent) {
     Click(IDC_TRAINED_FACTORS);
     EXPECT_TRUE(Window().IsChecked(IDC_RANDOM_WEIGHTS));  // ticking one group's box leaves the other's alone
     Click(IDC_INIT_MLP2);
-    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{std::string(msg::kWeightFilesNotOpened) +
-                                                             (m_dir / "trained_w12f.mlp2") + "\n" +
-                                                             (m_dir / "trained_w23f.mlp2"),
-                                                             msg::kInitFailed});
+    const std::vector<std::string> expected = {
+        std::string(msg::kWeightFilesNotOpened) + (m_dir / "trained_w12f.mlp2") + "\n" + (m_dir / "trained_w23f.mlp2"),
+        msg::kInitFailed};
+    EXPECT_EQ(m_prompts.Messages(), expected);
     m_prompts.ClearMessages();
     Click(IDC_RANDOM_FACTORS);
     Click(IDC_INIT_MLP2);

@@ -1,0 +1,414 @@
+// velmor-cli: the commands of the main window for scripts and for machines
+// without a display. Every command runs the window's own code (CVelmorDlg)
+// on a panel of control states kept in memory; message boxes go to standard
+// error, results to standard output.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <system_error>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <unistd.h>
+
+#include "Cp1250.h"
+#include "DialogTemplate.h"
+#include "InitialWeights.h"
+#include "Messages.h"
+#include "PlateSyntax.h"
+#include "ReplacingFile.h"
+#include "TextItems.h"
+#include "TrainingParameters.h"
+#include "VelmorDlg.h"
+
+namespace {
+
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+void PrintTo(std::FILE* pStream, const std::string& strCp1250) {
+    std::string text = Cp1250ToUtf8(strCp1250);
+    if (text.empty() || text.back() != '\n') text += '\n';
+    std::fputs(text.c_str(), pStream);
+    std::fflush(pStream);
+}
+
+/// Prompts of a command-line run: every message box goes to standard error
+/// as it appears (or is kept, while a command's result is being captured);
+/// file dialogs and the parameters dialog are answered from the arguments.
+class CliPrompts : public Prompts {
+public:
+    void Message(const std::string& strText) override {
+        ++m_nMessages;
+        m_log.push_back(strText);
+        if (m_bCapture)
+            m_captured.push_back(strText);
+        else
+            PrintTo(stderr, strText);
+    }
+    std::optional<std::string> OpenFile(const FileDialogRequest&) override { return m_fileAnswer; }
+    bool EditTrainingParameters(TrainingParameters& params) override {
+        params = m_parameters;
+        return true;
+    }
+
+    int MessageCount() const { return m_nMessages; }
+
+    /// True when a message since message number nFrom says a file could not be written.
+    bool WriteFailedSince(int nFrom) const {
+        for (size_t i = static_cast<size_t>(nFrom); i < m_log.size(); ++i)
+            if (m_log[i].rfind(msg::kFileNotWritten, 0) == 0) return true;
+        return false;
+    }
+
+    /// Keeps the messages of fn instead of printing them, and returns them.
+    std::vector<std::string> Capture(const std::function<void()>& fn) {
+        m_bCapture = true;
+        m_captured.clear();
+        fn();
+        m_bCapture = false;
+        return std::move(m_captured);
+    }
+
+    std::optional<std::string> m_fileAnswer;
+    TrainingParameters m_parameters;
+
+private:
+    bool m_bCapture = false;
+    int m_nMessages = 0;
+    std::vector<std::string> m_captured;
+    std::vector<std::string> m_log;
+};
+
+/// The window's state on a working directory, with the messages of start-up
+/// about the other network kept back: a command uses one network only.
+class Session {
+public:
+    Session(const std::string& strWorkDir, bool bMlp2) : m_dlg(m_panel, m_prompts), m_bMlp2(bMlp2) {
+        std::vector<std::string> startup = m_prompts.Capture([&] { m_dlg.OnInitDialog(strWorkDir); });
+        // Start-up reports the main network first, then MLP2.
+        const CMlp& mine = bMlp2 ? m_dlg.Mlp2() : m_dlg.Mlp();
+        if (mine.LayerCount() == 0 && !startup.empty()) {
+            const std::string& strMessage = bMlp2 ? startup.back() : startup.front();
+            PrintTo(stderr, strMessage);
+            m_bUsable = false;
+        }
+    }
+
+    bool Usable() const { return m_bUsable; }
+    CVelmorDlg& Dlg() { return m_dlg; }
+    HeadlessPanel& Panel() { return m_panel; }
+    CliPrompts& Prompts() { return m_prompts; }
+    const NetworkGroup& Group() const { return m_bMlp2 ? kMlp2Group : kMlpGroup; }
+
+    /// Ticks the weight set and initialises the network, as the user would.
+    bool Initialise(bool bTrainedSet) {
+        const NetworkGroup& group = Group();
+        m_panel.SetCheck(bTrainedSet ? group.nTrainedId : group.nRandomId, true);
+        m_dlg.OnCommand(group.nInitId);
+        return !m_panel.IsControlEnabled(group.nInitId);
+    }
+
+private:
+    HeadlessPanel m_panel;
+    CliPrompts m_prompts;
+    CVelmorDlg m_dlg;
+    bool m_bMlp2;
+    bool m_bUsable = true;
+};
+
+int Usage(const QCommandLineParser& parser, const QString& strProblem) {
+    if (!strProblem.isEmpty()) std::fprintf(stderr, "velmor-cli: %s\n", qPrintable(strProblem));
+    std::fputs(qPrintable(parser.helpText()), stderr);
+    return kUsage;
+}
+
+std::string Native(const QString& s) { return QFile::encodeName(s).toStdString(); }
+
+bool IsDirectory(const std::string& strPath) {
+    std::error_code ec;
+    return std::filesystem::is_directory(strPath, ec);
+}
+
+// An answer for the file dialog that makes the commands walk strDirectory.
+std::string AnyFileIn(const std::string& strDirectory) {
+    std::string s = strDirectory;
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s + "/";
+}
+
+int NoDirectory(const std::string& strPath) {
+    std::fprintf(stderr, "velmor-cli: not a directory: %s\n", strPath.c_str());
+    return kFailure;
+}
+
+void PrintFile(const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    std::fputs(Cp1250ToUtf8(content.str()).c_str(), stdout);
+}
+
+struct Command {
+    const char* szName;
+    const char* szArguments;
+    const char* szDescription;
+    std::function<void(QCommandLineParser&)> addOptions;
+    std::function<int(QCommandLineParser&, const std::string&)> run;
+};
+
+const QCommandLineOption kMlp2Option(QStringLiteral("mlp2"), QStringLiteral("Use the experimental network MLP2."));
+const QCommandLineOption kSyntaxOption(QStringLiteral("syntax"), QStringLiteral("Apply the plate syntax check."));
+
+int RunInitWeights(QCommandLineParser& parser, const std::string& strWorkDir) {
+    const bool bMlp2 = parser.isSet(kMlp2Option);
+    bool bSeedOk = true;
+    const qulonglong nSeed = parser.isSet("seed") ? parser.value("seed").toULongLong(&bSeedOk) : 1;
+    if (!bSeedOk) return Usage(parser, QStringLiteral("--seed needs a non-negative integer"));
+    Session session(strWorkDir, bMlp2);
+    if (!session.Usable()) return kFailure;
+    CMlp& net = bMlp2 ? session.Dlg().Mlp2() : session.Dlg().Mlp();
+    if (net.LayerCount() != 3) {
+        std::fputs("velmor-cli: the description must declare three layers\n", stderr);
+        return kFailure;
+    }
+    const NetworkGroup& group = session.Group();
+    const std::string strFirst = session.Dlg().WorkPath(group.szInitialWeights[0]);
+    const std::string strSecond = session.Dlg().WorkPath(group.szInitialWeights[1]);
+    if (!parser.isSet("force")) {
+        for (const std::string& strPath : {strFirst, strSecond}) {
+            if (std::filesystem::exists(strPath)) {
+                std::fprintf(stderr, "velmor-cli: %s exists; use --force to replace it\n", strPath.c_str());
+                return kFailure;
+            }
+        }
+    }
+    // Each layer gets its own stream of numbers, so the hidden layer does not
+    // change when only the output layer is resized.
+    const std::string first = InitialWeightText(net.LayerSize(1), net.LayerSize(0), nSeed * 2 + 0);
+    const std::string second = InitialWeightText(net.LayerSize(2), net.LayerSize(1), nSeed * 2 + 1);
+    for (const auto& [strPath, text] : {std::pair{strFirst, first}, std::pair{strSecond, second}}) {
+        if (!ReplaceFileContent(strPath, text)) {
+            PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strPath));
+            return kFailure;
+        }
+    }
+    return kSuccess;
+}
+
+int RunRecognize(QCommandLineParser& parser, const std::string& strWorkDir) {
+    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("recognize needs one picture"));
+    const QString weights = parser.value("weights");
+    if (weights != "initial" && weights != "trained")
+        return Usage(parser, QStringLiteral("--weights is initial or trained"));
+    Session session(strWorkDir, parser.isSet(kMlp2Option));
+    if (!session.Usable() || !session.Initialise(weights == "trained")) return kFailure;
+    const int nBefore = session.Prompts().MessageCount();
+    session.Prompts().m_fileAnswer = Native(parser.positionalArguments().front());
+    session.Dlg().OnCommand(IDC_OPEN_PICTURE);
+    if (session.Prompts().MessageCount() != nBefore) return kFailure;
+    std::vector<std::string> answer =
+        session.Prompts().Capture([&] { session.Dlg().OnCommand(session.Group().nRecognizeId); });
+    if (answer.empty()) return kFailure;
+    const bool bRecognised = answer.front().rfind(msg::kRecognizedAs, 0) == 0;
+    PrintTo(bRecognised ? stdout : stderr, answer.front());
+    return bRecognised ? kSuccess : kFailure;
+}
+
+int RunConvert(QCommandLineParser& parser, const std::string& strWorkDir) {
+    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("convert needs a directory"));
+    const std::string strDir = Native(parser.positionalArguments().front());
+    if (!IsDirectory(strDir)) return NoDirectory(strDir);
+    Session session(strWorkDir, false);
+    session.Prompts().m_fileAnswer = AnyFileIn(strDir);
+    const int nBefore = session.Prompts().MessageCount();
+    session.Dlg().OnCommand(IDC_CONVERT);
+    return session.Prompts().MessageCount() == nBefore ? kSuccess : kFailure;
+}
+
+int RunClassify(QCommandLineParser& parser, const std::string& strWorkDir) {
+    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("classify needs a directory"));
+    const std::string strDir = Native(parser.positionalArguments().front());
+    if (!IsDirectory(strDir)) return NoDirectory(strDir);
+    Session session(strWorkDir, parser.isSet(kMlp2Option));
+    if (!session.Usable() || !session.Initialise(true)) return kFailure;
+    session.Prompts().m_fileAnswer = AnyFileIn(strDir);
+    const std::string strReport = session.Dlg().WorkPath(
+        "klasifikacija/" + LastPathComponent(DirectoryOfPath(AnyFileIn(strDir))) + ".txt");
+    const int nBefore = session.Prompts().MessageCount();
+    session.Dlg().OnCommand(session.Group().nClassifyId);
+    if (session.Prompts().WriteFailedSince(nBefore)) return kFailure;
+    PrintFile(strReport);
+    return kSuccess;
+}
+
+// A progress line on standard error, redrawn in place, when it is a terminal.
+void DrawProgress(const CVelmorDlg::EpochReport& report) {
+    constexpr int kWidth = 30;
+    const int nDone = report.nEpochLimit > 0 ? kWidth * report.nEpoch / report.nEpochLimit : kWidth;
+    std::string bar(static_cast<size_t>(nDone), '#');
+    bar.resize(kWidth, '.');
+    std::fprintf(stderr, "\r[%s] epoch %d/%d  mean error %s  test error %s ", bar.c_str(), report.nEpoch,
+                 report.nEpochLimit, FormatFixed(report.fMeanError).c_str(), FormatFixed(report.fTestError).c_str());
+    std::fflush(stderr);
+}
+
+int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
+    if (!parser.positionalArguments().isEmpty()) return Usage(parser, QStringLiteral("train takes no arguments"));
+    TrainingFieldTexts texts = FormatTrainingFields(DefaultTrainingParameters());
+    if (parser.isSet("samples")) texts.strSamples = parser.value("samples").toStdString();
+    if (parser.isSet("rate")) texts.strRate = parser.value("rate").toStdString();
+    if (parser.isSet("momentum")) texts.strMomentum = parser.value("momentum").toStdString();
+    if (parser.isSet("epochs")) texts.strEpochs = parser.value("epochs").toStdString();
+    TrainingParameters params;
+    if (std::optional<FieldProblem> problem = ParseTrainingFields(texts, params)) {
+        static const std::map<int, const char*> kOptionOf = {{kIdSamplesField, "--samples"},
+                                                             {kIdRateField, "--rate"},
+                                                             {kIdMomentumField, "--momentum"},
+                                                             {kIdEpochsField, "--epochs"}};
+        return Usage(parser, QStringLiteral("%1: %2").arg(kOptionOf.at(problem->nFieldId),
+                                                          QString::fromStdString(problem->strPrompt)));
+    }
+    Session session(strWorkDir, parser.isSet(kMlp2Option));
+    if (!session.Usable() || !session.Initialise(false)) return kFailure;
+    session.Prompts().m_parameters = params;
+    const bool bTerminal = isatty(STDERR_FILENO);
+    if (bTerminal) session.Dlg().SetEpochObserver(DrawProgress);
+    session.Dlg().OnCommand(session.Group().nTrainId);
+    if (bTerminal) std::fputs("\n", stderr);
+    if (session.Panel().IsControlEnabled(session.Group().nTrainId)) return kFailure;
+    PrintTo(stdout, session.Dlg().PicturePath());
+    return kSuccess;
+}
+
+int RunPlate(QCommandLineParser& parser, const std::string& strWorkDir) {
+    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("plate needs a directory"));
+    const std::string strDir = Native(parser.positionalArguments().front());
+    if (!IsDirectory(strDir)) return NoDirectory(strDir);
+    Session session(strWorkDir, false);
+    if (!session.Usable() || !session.Initialise(true)) return kFailure;
+    session.Panel().SetCheck(IDC_SYNTAX_CHECK, parser.isSet(kSyntaxOption));
+    session.Prompts().m_fileAnswer = AnyFileIn(strDir);
+    session.Dlg().OnCommand(IDC_RECOGNIZE_PLATE);
+    PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
+    return kSuccess;
+}
+
+int RunPlates(QCommandLineParser& parser, const std::string& strWorkDir) {
+    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("plates needs a directory"));
+    const std::string strDir = Native(parser.positionalArguments().front());
+    if (!IsDirectory(strDir)) return NoDirectory(strDir);
+    Session session(strWorkDir, false);
+    if (!session.Usable() || !session.Initialise(true)) return kFailure;
+    session.Panel().SetCheck(IDC_SYNTAX_CHECK, parser.isSet(kSyntaxOption));
+    session.Prompts().m_fileAnswer = AnyFileIn(strDir);
+    const std::string strReport = session.Dlg().WorkPath("klasif_tablica.txt");
+    const int nBefore = session.Prompts().MessageCount();
+    session.Dlg().OnCommand(IDC_RECOGNIZE_PLATES);
+    if (session.Prompts().WriteFailedSince(nBefore)) return kFailure;
+    PrintFile(strReport);
+    return kSuccess;
+}
+
+int RunSyntax(QCommandLineParser& parser, const std::string&) {
+    if (parser.positionalArguments().size() != 2)
+        return Usage(parser, QStringLiteral("syntax needs a country code and a registration"));
+    std::string strCode = Utf8ToCp1250(parser.positionalArguments()[0].toStdString());
+    std::string strReg = Utf8ToCp1250(parser.positionalArguments()[1].toStdString());
+    CheckPlateSyntax(strCode, strReg);
+    PrintTo(stdout, strCode + " : " + strReg);
+    return kSuccess;
+}
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"init-weights", "", "Write the initial weight set for the described network.",
+         [](QCommandLineParser& p) {
+             p.addOption(kMlp2Option);
+             p.addOption({"seed", "Seed of the random weights (default 1).", "N"});
+             p.addOption({"force", "Replace existing weight files."});
+         },
+         RunInitWeights},
+        {"recognize", "PICTURE", "Open a picture and recognise its character.",
+         [](QCommandLineParser& p) {
+             p.addOption(kMlp2Option);
+             p.addOption({"weights", "Weight set: initial or trained (default).", "SET", "trained"});
+         },
+         RunRecognize},
+        {"convert", "DIR", "Convert every BMP picture of DIR into a pattern file in konverzija.",
+         [](QCommandLineParser&) {}, RunConvert},
+        {"classify", "DIR", "Classify every BMP picture of DIR and write the report in klasifikacija.",
+         [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunClassify},
+        {"train", "", "Train the network from the initial weight set.",
+         [](QCommandLineParser& p) {
+             p.addOption(kMlp2Option);
+             p.addOption({"samples", "Samples per character, 1 to 20 (default 3).", "N"});
+             p.addOption({"epochs", "Epoch limit, 20 to 10000 (default 20).", "E"});
+             p.addOption({"rate", "Learning rate, 0.01 to 1 (default 0.03).", "R"});
+             p.addOption({"momentum", "Momentum, 0 to 1 (default 0.02).", "M"});
+         },
+         RunTrain},
+        {"plate", "DIR", "Recognise the plate whose character pictures are in DIR.",
+         [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlate},
+        {"plates", "DIR", "Recognise every plate directory under DIR into klasif_tablica.txt.",
+         [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlates},
+        {"syntax", "CODE REG", "Print the syntax check's correction of a country code and registration.",
+         [](QCommandLineParser&) {}, RunSyntax},
+    };
+    return commands;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmor-cli"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmor on the command line: the commands of the main window "
+                                                    "on a working directory, without a display."));
+    parser.addHelpOption();
+    parser.addOption({"C", "Working directory (default: the current directory).", "WORKDIR"});
+    QString commandList = QStringLiteral("Command:");
+    for (const Command& c : Commands()) commandList += QStringLiteral("\n  %1 %2").arg(c.szName, c.szArguments);
+    parser.addPositionalArgument(QStringLiteral("command"), commandList, QStringLiteral("COMMAND [ARGS]"));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!parser.parse(QCoreApplication::arguments())) return Usage(parser, parser.errorText());
+    if (parser.isSet("help")) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return kSuccess;
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty()) return Usage(parser, QStringLiteral("no command given"));
+
+    const Command* pCommand = nullptr;
+    for (const Command& c : Commands())
+        if (rest.front() == QLatin1String(c.szName)) pCommand = &c;
+    if (!pCommand) return Usage(parser, QStringLiteral("unknown command '%1'").arg(rest.front()));
+
+    std::error_code ec;
+    std::string strWorkDir = parser.isSet("C") ? Native(parser.value("C")) : std::filesystem::current_path(ec).string();
+    if (ec || !IsDirectory(strWorkDir)) return NoDirectory(strWorkDir);
+    strWorkDir = std::filesystem::absolute(strWorkDir, ec).lexically_normal().string();
+    while (strWorkDir.size() > 1 && strWorkDir.back() == '/') strWorkDir.pop_back();
+
+    QCommandLineParser commandParser;
+    commandParser.setApplicationDescription(QString::fromLatin1(pCommand->szDescription));
+    commandParser.addHelpOption();
+    pCommand->addOptions(commandParser);
+    if (*pCommand->szArguments)
+        commandParser.addPositionalArgument(QString::fromLatin1(pCommand->szArguments), QString(),
+                                            QString::fromLatin1(pCommand->szArguments));
+    QStringList commandArgs = rest;
+    commandArgs.front() = QStringLiteral("velmor-cli ") + rest.front();
+    if (!commandParser.parse(commandArgs)) return Usage(commandParser, commandParser.errorText());
+    if (commandParser.isSet("help")) {
+        std::fputs(qPrintable(commandParser.helpText()), stdout);
+        return kSuccess;
+    }
+    return pCommand->run(commandParser, strWorkDir);
+}
