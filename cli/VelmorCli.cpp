@@ -121,9 +121,10 @@ private:
     bool m_bUsable = true;
 };
 
-int Usage(const QCommandLineParser& parser, const QString& strProblem) {
-    if (!strProblem.isEmpty()) std::fprintf(stderr, "velmor-cli: %s\n", qPrintable(strProblem));
-    std::fputs(qPrintable(parser.helpText()), stderr);
+int Usage(const QCommandLineParser&, const QString& strProblem) {
+    std::fprintf(stderr, "velmor-cli: %s\n", qPrintable(strProblem));
+    std::fputs("usage: velmor-cli [-C WORKDIR] COMMAND [ARGS]  (velmor-cli --help, velmor-cli COMMAND --help)\n",
+               stderr);
     return kUsage;
 }
 
