@@ -1,0 +1,242 @@
+// End-to-end tests of velmor-cli: the built tool runs as a process on real
+// working directories, and what it writes is compared with what the window's
+// own code writes for the same input.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "ControlPanel.h"
+#include "Cp1250.h"
+#include "DialogTemplate.h"
+#include "Prompts.h"
+#include "TestFiles.h"
+#include "VelmorDlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int nStatus = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+// Single-quotes an argument for the shell.
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+RunResult RunCli(const std::vector<std::string>& args, const TempDir& scratch) {
+    std::string command = Quote(VELMOR_CLI_PATH);
+    for (const std::string& a : args) command += " " + Quote(a);
+    const std::string strOutPath = scratch / "stdout.txt";
+    const std::string strErrPath = scratch / "stderr.txt";
+    command += " >" + Quote(strOutPath) + " 2>" + Quote(strErrPath);
+    RunResult result;
+    const int nRaw = std::system(command.c_str());
+    result.nStatus = WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1;
+    result.strOut = ReadFile(strOutPath);
+    result.strErr = ReadFile(strErrPath);
+    return result;
+}
+
+// Pattern of class c, sample s: a band of rows that moves with the class,
+// with a little variation per sample, so a small network can learn it.
+std::string ClassMask(int c, int s) {
+    std::string mask(640, '0');
+    const int nTop = c % 19;
+    const int nLeft = (c / 19) * 10;
+    for (int r = nTop; r < nTop + 12; ++r)
+        for (int col = nLeft; col < nLeft + 10; ++col)
+            if ((r * 20 + col + s) % 7 != 0) mask[static_cast<size_t>(r * 20 + col)] = '1';
+    return mask;
+}
+
+std::string PatternText(const std::string& mask) {
+    std::string text;
+    for (int r = 0; r < 32; ++r) {
+        for (int c = 0; c < 20; ++c) text += mask[static_cast<size_t>(r * 20 + c)] == '1' ? "1 " : "0 ";
+        text += "\n";
+    }
+    return text;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_work = m_root.Path() / "work";
+        for (const char* szDir : {"work", "work/data", "work/test", "work/klasifikacija", "work/konverzija", "pictures",
+                                  "plates", "plates/p1", "plates/p2"})
+            fs::create_directories(m_root.Path() / szDir);
+        WriteFile(Work("mlp_s"), "#3\n640\n6\n38\n");
+        for (int c = 0; c < 38; ++c) {
+            for (int s = 0; s < 3; ++s) WriteFile(Work("data/" + std::to_string(c) + "_" + std::to_string(s) + ".txt"),
+                                                  PatternText(ClassMask(c, s)));
+        }
+        for (int c : {0, 10, 13, 27}) WriteBmp24(m_root / ("pictures/c" + std::to_string(c) + ".bmp"), 20, 32,
+                                                 PixelsFromMask(ClassMask(c, 0)));
+        WriteBmp24(m_root / "plates/p1/d1.bmp", 20, 32, PixelsFromMask(ClassMask(17, 0)));
+        WriteBmp24(m_root / "plates/p1/1.bmp", 20, 32, PixelsFromMask(ClassMask(36, 0)));
+        WriteBmp24(m_root / "plates/p1/2.bmp", 20, 32, PixelsFromMask(ClassMask(1, 0)));
+    }
+
+    std::string Work(const std::string& strName) const { return (m_work / strName).string(); }
+
+    RunResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-C", m_work.string()});
+        return RunCli(args, m_scratch);
+    }
+
+    void Train() {
+        ASSERT_EQ(Run({"init-weights", "--seed", "7"}).nStatus, 0);
+        RunResult trained = Run({"train", "--epochs", "20"});
+        ASSERT_EQ(trained.nStatus, 0) << trained.strErr;
+    }
+
+    TempDir m_root;
+    TempDir m_scratch;
+    fs::path m_work;
+};
+
+TEST_F(Cli, InitWeightsIsSeededAndRefusesToOverwrite) {
+    RunResult first = Run({"init-weights", "--seed", "7"});
+    ASSERT_EQ(first.nStatus, 0) << first.strErr;
+    const std::string strHidden = ReadFile(Work("w12f.mlp"));
+    EXPECT_EQ(std::count(strHidden.begin(), strHidden.end(), '\n'), 6);
+    EXPECT_EQ(std::count(strHidden.begin(), strHidden.end(), ' '), 6 * 640);
+    const std::string strOutput = ReadFile(Work("w23f.mlp"));
+    EXPECT_EQ(std::count(strOutput.begin(), strOutput.end(), '\n'), 38);
+
+    RunResult again = Run({"init-weights", "--seed", "7"});
+    EXPECT_EQ(again.nStatus, 1);
+    EXPECT_NE(again.strErr.find("--force"), std::string::npos);
+
+    ASSERT_EQ(Run({"init-weights", "--seed", "8", "--force"}).nStatus, 0);
+    EXPECT_NE(ReadFile(Work("w12f.mlp")), strHidden);
+    ASSERT_EQ(Run({"init-weights", "--seed", "7", "--force"}).nStatus, 0);
+    EXPECT_EQ(ReadFile(Work("w12f.mlp")), strHidden);
+}
+
+TEST_F(Cli, TrainWritesWhatTheWindowWrites) {
+    Train();
+    // The same run through the window's code on a copy of the directory.
+    TempDir copy;
+    fs::copy(m_work, copy.Path(), fs::copy_options::recursive);
+    for (const char* szName : {"sr_gr.txt", "test_err.txt", "trained_w12f.mlp", "trained_w23f.mlp"})
+        fs::remove(copy.Path() / szName);
+    HeadlessPanel panel;
+    ScriptedPrompts prompts;
+    CVelmorDlg dlg(panel, prompts);
+    dlg.OnInitDialog(copy.Path().string());
+    panel.SetCheck(IDC_RANDOM_WEIGHTS, true);
+    dlg.OnCommand(IDC_INIT_NETWORK);
+    prompts.AnswerParameters(TrainingParameters{3, 0.03f, 0.02f, 20});
+    dlg.OnCommand(IDC_TRAIN_NETWORK);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Nije uspjelo otvaranje datoteke 'mlp2_s.txt'!"});
+    for (const char* szName : {"trained_w12f.mlp", "trained_w23f.mlp", "test_err.txt"})
+        EXPECT_EQ(ReadFile(Work(szName)), ReadFile(copy / szName)) << szName;
+    // The mean-error logs differ only in the elapsed time of their last lines.
+    const std::string strCli = ReadFile(Work("sr_gr.txt"));
+    const std::string strWindow = ReadFile(copy / "sr_gr.txt");
+    EXPECT_EQ(strCli.substr(0, strCli.find("Ucenje")), strWindow.substr(0, strWindow.find("Ucenje")));
+    EXPECT_NE(strCli.find("Ukupno 20 epoha"), std::string::npos);
+}
+
+TEST_F(Cli, TrainRefusesParametersOutsideTheDialogsRanges) {
+    RunResult result = Run({"train", "--samples", "21"});
+    EXPECT_EQ(result.nStatus, 2);
+    EXPECT_NE(result.strErr.find("Please enter an integer between 1 and 20."), std::string::npos);
+    result = Run({"train", "--momentum", "x"});
+    EXPECT_EQ(result.nStatus, 2);
+    EXPECT_NE(result.strErr.find("Please enter a number."), std::string::npos);
+}
+
+TEST_F(Cli, CommandsNeedingWeightsFailWithTheWindowsMessages) {
+    RunResult result = Run({"plates", (m_root / "plates")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strErr.find("Nije uspjelo otvaranje datoteka:\n" + Work("trained_w12f.mlp")), std::string::npos);
+    EXPECT_NE(result.strErr.find("Neuspjesna inicijalizacija cvorova mreze!"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Work("klasif_tablica.txt")));
+}
+
+TEST_F(Cli, RecognizePrintsTheWindowsMessage) {
+    Train();
+    RunResult result = Run({"recognize", (m_root / "pictures/c13.bmp")});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strOut.rfind("Uzorak je raspoznat kao znak:  ", 0), 0u) << result.strOut;
+    EXPECT_EQ(ReadFile(Work("pixels_val.txt")), PatternText(ClassMask(13, 0)));
+
+    RunResult missing = Run({"recognize", (m_root / "pictures/none.bmp")});
+    EXPECT_EQ(missing.nStatus, 1);
+    EXPECT_EQ(missing.strErr, "File open error: No such file or directory!\n"
+                              "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!\n");
+}
+
+TEST_F(Cli, ClassifyAndPlatesPrintTheirReports) {
+    Train();
+    RunResult classify = Run({"classify", (m_root / "pictures")});
+    ASSERT_EQ(classify.nStatus, 0) << classify.strErr;
+    const std::string strReport = ReadFile(Work("klasifikacija/pictures.txt"));
+    EXPECT_EQ(std::count(strReport.begin(), strReport.end(), '\n'), 38);
+    EXPECT_NE(strReport.find("\xC8    :    "), std::string::npos);  // the file keeps code page 1250
+    EXPECT_NE(classify.strOut.find("Č    :    "), std::string::npos);  // the terminal gets UTF-8
+
+    RunResult plates = Run({"plates", (m_root / "plates")});
+    ASSERT_EQ(plates.nStatus, 0) << plates.strErr;
+    const std::string strPlates = ReadFile(Work("klasif_tablica.txt"));
+    EXPECT_EQ(strPlates.rfind("Rezultati raspoznavanja tablica\n\nnaziv direktorija : oznaka drzave : registracija\n", 0),
+              0u);
+    EXPECT_NE(strPlates.find("\np2 :  : \n"), std::string::npos);  // a plate without pictures
+
+    RunResult plate = Run({"plate", (m_root / "plates/p1")});
+    ASSERT_EQ(plate.nStatus, 0) << plate.strErr;
+    const size_t nLine = strPlates.find("p1 : ");
+    ASSERT_NE(nLine, std::string::npos);
+    const std::string strLine = strPlates.substr(nLine + 5, strPlates.find('\n', nLine) - nLine - 5);
+    EXPECT_EQ(plate.strOut, Cp1250ToUtf8(strLine) + "\n");  // the same strings as the report
+
+    RunResult empty = Run({"plate", (m_root / "plates/p2")});
+    EXPECT_EQ(empty.strOut, "n / a : \n");
+}
+
+TEST_F(Cli, SyntaxPrintsTheCorrectedStrings) {
+    EXPECT_EQ(Run({"syntax", "H3", "0G123AB"}).strOut, "HR : OG123AB\n");
+    EXPECT_EQ(Run({"syntax", "HR", "ZG123ČŽ"}).strOut, "HR : ZG123CZ\n");
+    EXPECT_EQ(Run({"syntax", "", "ZG12O4AB"}).strOut, " : ZG1204AB\n");
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo) {
+    EXPECT_EQ(Run({}).nStatus, 2);
+    EXPECT_EQ(Run({"frobnicate"}).nStatus, 2);
+    EXPECT_EQ(Run({"syntax", "HR"}).nStatus, 2);
+    EXPECT_EQ(Run({"recognize", "--weights", "best", "x.bmp"}).nStatus, 2);
+    EXPECT_EQ(Run({"classify"}).nStatus, 2);
+    RunResult help = Run({"plates", "--help"});
+    EXPECT_EQ(help.nStatus, 0);
+    EXPECT_NE(help.strOut.find("--syntax"), std::string::npos);
+}
+
+TEST_F(Cli, MissingDirectoriesFailClearly) {
+    RunResult result = Run({"convert", (m_root / "nowhere")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strErr.find("not a directory"), std::string::npos);
+    result = RunCli({"-C", (m_root / "nowhere"), "syntax", "HR", "ZG"}, m_scratch);
+    EXPECT_EQ(result.nStatus, 1);
+}
+
+TEST_F(Cli, ConvertWritesPatternFiles) {
+    RunResult result = Run({"convert", (m_root / "pictures")});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(ReadFile(Work("konverzija/c27.txt")), PatternText(ClassMask(27, 0)));
+}
+
+}  // namespace
