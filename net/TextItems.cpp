@@ -1,5 +1,6 @@
 #include "TextItems.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -17,6 +18,34 @@ const char* SkipPlus(const std::string& token) {
     const char* p = token.data();
     if (*p == '+' && token.size() > 1 && p[1] != '-' && p[1] != '+') ++p;
     return p;
+}
+
+// For a well-formed decimal that even double cannot hold: true when it is too
+// large (it then reads as infinity), false when too small (it reads as zero).
+bool IsBeyondLargest(const char* p, const char* last) {
+    if (p != last && (*p == '-' || *p == '+')) ++p;
+    long long nOrder = 0;  // decimal position of the first significant digit
+    bool bSignificant = false;
+    bool bFraction = false;
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            bFraction = true;
+        } else if (!bSignificant && *p == '0') {
+            if (bFraction) --nOrder;
+        } else {
+            bSignificant = true;
+            if (!bFraction) ++nOrder;
+        }
+    }
+    long long nExponent = 0;
+    if (p != last) {
+        ++p;
+        const bool bNegative = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+')) ++p;
+        for (; p != last; ++p) nExponent = std::min(nExponent * 10 + (*p - '0'), 1000000LL);
+        if (bNegative) nExponent = -nExponent;
+    }
+    return nOrder + nExponent > 0;
 }
 
 }  // namespace
@@ -43,8 +72,12 @@ ItemStatus ReadFloatItem(std::istream& in, float& fValue) {
     if (ec == std::errc::result_out_of_range && ptr == last) {
         // scanf's "%f" saturates to infinity or flushes to zero; do the same.
         double d = 0.0;
-        std::from_chars(first, last, d, std::chars_format::general);
-        fValue = static_cast<float>(d);
+        if (std::from_chars(first, last, d, std::chars_format::general).ec == std::errc()) {
+            fValue = static_cast<float>(d);
+        } else {
+            const float fMagnitude = IsBeyondLargest(first, last) ? std::numeric_limits<float>::infinity() : 0.0f;
+            fValue = *first == '-' ? -fMagnitude : fMagnitude;
+        }
         return ItemStatus::Ok;
     }
     if (ec != std::errc() || ptr != last) {

@@ -9,9 +9,13 @@
 /// Outcome of reading a network description file.
 enum class DescriptionStatus {
     Ok,
-    ReadError,  ///< the file ends early, or a count is missing, not a number or negative
+    ReadError,  ///< the file does not start with "#" and a number, or a node count is
+                ///< missing, not a number, negative or above kMaxLayerNodes
     NoLayers,   ///< the file declares fewer than one layer
 };
+
+/// Largest node count a description may give one layer.
+inline constexpr int kMaxLayerNodes = 1 << 20;
 
 /// Layered feed-forward network (multilayer perceptron) of CCvor nodes.
 class CMlp {
@@ -32,8 +36,9 @@ public:
 
     /// Wires every node and reads the hidden-layer weights from first and the
     /// output-layer weights from second. Returns false, leaving the network
-    /// exactly as it was, when the network does not have three layers or a
-    /// stream ends early or holds an item that is not a number.
+    /// exactly as it was, when the network does not have three layers of at
+    /// least one node each, or a stream ends early or holds an item that is not
+    /// a number. Items after the last weight are not read.
     bool LoadWeights(std::istream& first, std::istream& second);
 
     /// Writes the weights into layer nLayer (1 or 2), one "%f " per weight and
@@ -51,23 +56,26 @@ public:
     /// As ClassifyPatternFile, for a projection file of "%f " items.
     int ClassifyProjectionFile(const std::string& path);
 
-    /// Feeds nBufLen integers of pPatternBuf from nCursor on into the input
-    /// layer, propagates and returns the character of the winner in the
-    /// character class table, "?" outside it. Returns "?" without touching the
-    /// network when it has no layers or the input layer needs more values than
-    /// the buffer holds.
+    /// Feeds the integers of pPatternBuf (nBufLen entries) from nCursor on into
+    /// the input layer, advancing nCursor by one per value taken, propagates and
+    /// returns the character of the winner in the character class table, "?"
+    /// outside it. Returns "?" without touching the network when it has no
+    /// layers or the input layer needs more values than the buffer holds from
+    /// nCursor on.
     std::string ClassifyPattern(const int* pPatternBuf, int nBufLen, int& nCursor);
 
     /// Index of the winning output node by the winner rule, -1 when none wins.
     int Winner() const;
 
     /// Allocates the error terms and previous weights used by TrainStep,
-    /// replacing those of an earlier run.
+    /// replacing those of an earlier run. Their sizes follow the network's
+    /// shape, so loading weights again afterwards keeps them usable.
     void AllocTrainingArrays();
 
     /// Trains on one sample in four rounds of back-propagation and returns the
     /// error of the fourth round. pInput holds one value per input node,
-    /// pTarget one per output node.
+    /// pTarget one per output node. Returns 0 and changes nothing when the
+    /// network is not wired or the training arrays are missing.
     float TrainStep(const float* pInput, const float* pTarget, float fRate, float fMomentum);
 
     int LayerCount() const { return m_nLayers; }
@@ -76,6 +84,10 @@ public:
     const CCvor& Node(int nLayer, int nNode) const { return m_pLayer[nLayer][nNode]; }
 
 private:
+    DescriptionStatus ReadDescription(std::istream& description);
+    template <typename ReadNodeInputs>
+    int ClassifyFile(const std::string& path, ReadNodeInputs readNodeInputs);
+
     int m_nLayers = 0;
     std::unique_ptr<int[]> m_pLayerSize;
     std::unique_ptr<std::unique_ptr<float[]>[]> m_pDelta;
