@@ -18,11 +18,6 @@
 
 namespace {
 
-// Dialog base units of the template's font (8-point MS Sans Serif at 96 dpi):
-// a dialog unit is a quarter of 6 pixels across and an eighth of 13 down.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
-
 QString FromCp1250(const std::string& s) { return QString::fromUtf8(Cp1250ToUtf8(s)); }
 
 }  // namespace
@@ -46,17 +41,25 @@ QIcon VelmorIcon() {
     return QIcon(pixmap);
 }
 
-QRect MainWindow::DialogUnitsToPixels(int x, int y, int cx, int cy) {
-    return QRect(x * kBaseUnitX / 4, y * kBaseUnitY / 8, cx * kBaseUnitX / 4, cy * kBaseUnitY / 8);
+QRect MainWindow::DialogUnitsToPixels(int x, int y, int cx, int cy) const {
+    const auto across = [this](int n) { return n * m_nBaseUnitX / 4; };
+    const auto down = [this](int n) { return n * m_nBaseUnitY / 8; };
+    return QRect(across(x), down(y), across(cx), down(cy));
 }
 
 MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m_dlg(*this, prompts) {
     setWindowTitle(QString::fromLatin1(kMainDialogCaption));
     setWindowIcon(VelmorIcon());
-    setFixedSize(DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size());
     QFont font = this->font();
     font.setPointSize(8);
     setFont(font);
+    // A dialog unit is a quarter of the font's average character width across
+    // and an eighth of its height down.
+    const QFontMetrics metrics(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_nBaseUnitX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    m_nBaseUnitY = metrics.height();
+    setFixedSize(DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size());
     BuildControls();
     auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(pAboutKey, &QShortcut::activated, this, &MainWindow::ShowAbout);

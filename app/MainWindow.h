@@ -29,8 +29,9 @@ public:
     /// Opens the about box (dialog 100) modally.
     void ShowAbout();
 
-    /// Converts dialog units of the template's font into pixels.
-    static QRect DialogUnitsToPixels(int x, int y, int cx, int cy);
+    /// Converts dialog units into pixels by the metrics of the window's font,
+    /// as dialog templates are laid out.
+    QRect DialogUnitsToPixels(int x, int y, int cx, int cy) const;
 
     void EnableControl(int nId, bool bEnable) override;
     bool IsControlEnabled(int nId) const override;
@@ -56,6 +57,8 @@ private:
     std::map<int, QWidget*> m_controls;
     QImage m_picture;
     bool m_bWaitCursor = false;
+    int m_nBaseUnitX = 6;
+    int m_nBaseUnitY = 13;
 };
 
 /// The program's icon: a small registration plate.

@@ -111,13 +111,13 @@ TEST_F(AppTest, ControlsCarryTheirCaptionsAndPlaces) {
         if (c.nId == 0) continue;
         QWidget* pWidget = window.findChild<QWidget*>(QStringLiteral("control%1").arg(c.nId));
         ASSERT_NE(pWidget, nullptr) << c.nId;
-        EXPECT_EQ(pWidget->geometry(), MainWindow::DialogUnitsToPixels(c.x, c.y, c.cx, c.cy)) << c.nId;
+        EXPECT_EQ(pWidget->geometry(), window.DialogUnitsToPixels(c.x, c.y, c.cx, c.cy)) << c.nId;
         QString text = pWidget->property("text").isValid() ? pWidget->property("text").toString()
                                                             : pWidget->property("title").toString();
         EXPECT_EQ(text.toStdString(), c.szCaption) << c.nId;
     }
     // No control may cover the picture area left of 290 and above 186 dialog units.
-    const QRect pictureArea = MainWindow::DialogUnitsToPixels(0, 0, 290, 186);
+    const QRect pictureArea = window.DialogUnitsToPixels(0, 0, 290, 186);
     for (QWidget* pChild : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (pChild->isVisible()) EXPECT_FALSE(pChild->geometry().intersects(pictureArea)) << pChild->objectName().toStdString();
 }
