@@ -13,7 +13,8 @@ public:
     CCvor();
 
     /// Gives the node nInputs fresh (zeroed) inputs and weights, the kind and
-    /// the threshold. Returns false and changes nothing when nInputs is not positive.
+    /// the threshold. Returns false and changes nothing when nInputs is not
+    /// positive or the arrays cannot be allocated.
     bool Init(int nInputs, const char* szKind, float fThreshold);
 
     /// Computes m_fOutput from the inputs; false when the node has no inputs.

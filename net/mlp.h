@@ -42,7 +42,8 @@ public:
     bool LoadWeights(std::istream& first, std::istream& second);
 
     /// Writes the weights into layer nLayer (1 or 2), one "%f " per weight and
-    /// one line per node. Returns false when the file cannot be written.
+    /// one line per node. Returns false when the file cannot be created or
+    /// written, or nLayer is not a layer with incoming weights.
     bool SaveWeights(const std::string& path, int nLayer) const;
 
     /// Forward pass over every layer.
