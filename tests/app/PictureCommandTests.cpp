@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <QPainter>
 
 #include "AppFixture.h"
@@ -181,15 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPictureCase{"Empty", "empty.bmp", "", {msg::kUnsupportedPicture}}),
     [](const auto& info) { return std::string(info.param.szName); });
 
-TEST_F(PictureCommands, UnwritablePatternFileKeepsTheOldOneAndSaysSo) {
-    Open(m_dir / "pictures/sample.bmp");
-    WriteFile(m_dir / "pixels_val.txt", "old");
-    std::filesystem::permissions(m_dir.Path() / "pixels_val.txt", std::filesystem::perms::owner_read);
-    if (access((m_dir / "pixels_val.txt").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
+TEST_F(PictureCommands, UnwritablePatternFileIsReported) {
+    // A directory in its place cannot be written, whatever the rights of the user.
+    std::filesystem::create_directory(m_dir.Path() / "pixels_val.txt");
+    Initialise(IDC_TRAINED_WEIGHTS);
     Open(m_dir / "pictures/sample.bmp");
     EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kPixelsValNotWritten});
     EXPECT_FALSE(Dlg().Picture().isNull());
-    EXPECT_EQ(ReadFile(m_dir / "pixels_val.txt"), "old");
+    EXPECT_FALSE(Enabled(IDC_RECOGNIZE_CHAR));  // left as it was
 }
 
 class Conversion : public PictureCommands {
