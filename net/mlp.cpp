@@ -9,6 +9,7 @@
 
 #include "CharacterClasses.h"
 #include "NetArithmetic.h"
+#include "ReplacingFile.h"
 #include "TextItems.h"
 
 namespace {
@@ -132,12 +133,8 @@ bool CMlp::SaveWeights(const std::string& path, int nLayer) const {
         }
         text += '\n';
     }
-    std::FILE* pFile = std::fopen(path.c_str(), "wb");
-    if (!pFile) return false;
-    const bool bWritten = std::fwrite(text.data(), 1, text.size(), pFile) == text.size();
-    // A full disk often shows only when the buffer is flushed at close.
-    const bool bClosed = std::fclose(pFile) == 0;
-    return bWritten && bClosed;
+    // Written beside the old file and renamed over it: a failed write keeps the old weights.
+    return ReplaceFileContent(path, text);
 }
 
 void CMlp::Propagate() {

@@ -1,12 +1,9 @@
 #include "TextFile.h"
 
-#include <cstdio>
+#include "ReplacingFile.h"
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::FILE* pFile = std::fopen(path.c_str(), "wb");
-    if (!pFile) return false;
-    const bool bWritten = std::fwrite(text.data(), 1, text.size(), pFile) == text.size();
-    // A full disk may show only when the buffer is flushed at close.
-    const bool bClosed = std::fclose(pFile) == 0;
-    return bWritten && bClosed;
+    // Written beside the old file and renamed over it, so a failed write
+    // never leaves half a file in place of a good one.
+    return ReplaceFileContent(path, text);
 }

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <climits>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,11 +21,23 @@ std::string TempNameFor(const std::string& strPath) {
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string strPath) : m_strPath(std::move(strPath)) {
-    // Respect a target the user made read-only: renaming over it would not.
-    if (access(m_strPath.c_str(), F_OK) == 0 && access(m_strPath.c_str(), W_OK) != 0) return;
+    // Write through a link to the file it names, not over the link itself.
     struct stat st{};
-    if (stat(m_strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-    m_strTempPath = TempNameFor(m_strPath);
+    if (lstat(m_strPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(m_strPath.c_str(), resolved)) m_strTempTarget = resolved;
+    }
+    const std::string& strTarget = m_strTempTarget.empty() ? m_strPath : m_strTempTarget;
+    const bool bExists = stat(strTarget.c_str(), &st) == 0;
+    // Respect a target the user made read-only: renaming over it would not.
+    if (bExists && access(strTarget.c_str(), W_OK) != 0) return;
+    if (bExists && S_ISDIR(st.st_mode)) return;
+    if (bExists && !S_ISREG(st.st_mode)) {
+        // A device or pipe cannot be replaced; write into it as it is.
+        m_fd = open(strTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return;
+    }
+    m_strTempPath = TempNameFor(strTarget);
     m_fd = open(m_strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
@@ -43,10 +58,12 @@ void ReplacingFile::Write(std::string_view bytes) {
 
 bool ReplacingFile::Commit() {
     if (m_fd < 0) return false;
-    bool bOk = !m_bFailed && fsync(m_fd) == 0;
+    bool bOk = !m_bFailed;
     bOk = close(m_fd) == 0 && bOk;
     m_fd = -1;
-    if (bOk && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) == 0) {
+    if (m_strTempPath.empty()) return bOk;  // written in place
+    const std::string& strTarget = m_strTempTarget.empty() ? m_strPath : m_strTempTarget;
+    if (bOk && std::rename(m_strTempPath.c_str(), strTarget.c_str()) == 0) {
         m_strTempPath.clear();
         return true;
     }

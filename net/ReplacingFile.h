@@ -23,7 +23,7 @@ public:
     /// Appends bytes; a failure is remembered and reported by Commit.
     void Write(std::string_view bytes);
 
-    /// Flushes, closes and renames the file over strPath. False, leaving
+    /// Closes and renames the file over strPath. False, leaving
     /// strPath untouched, when anything failed.
     bool Commit();
 
@@ -32,6 +32,7 @@ private:
 
     std::string m_strPath;
     std::string m_strTempPath;
+    std::string m_strTempTarget;  ///< the file a link at m_strPath names
     int m_fd = -1;
     bool m_bFailed = false;
 };
