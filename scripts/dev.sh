@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a fresh Debian 12 machine.
-#   scripts/dev.sh run    install what is missing, build, start the window in demo/
+#   scripts/dev.sh run    install what is missing, build, start the window in a
+#                         fresh copy of demo/
 #   scripts/dev.sh test   install what is missing, build, run every test, then
 #                         again under AddressSanitizer and UndefinedBehaviorSanitizer
 set -euo pipefail
@@ -42,7 +43,12 @@ run)
         echo "Start it from a desktop session, or use build/cli/velmor-cli for headless work." >&2
         exit 1
     fi
-    cd "$ROOT/demo" && exec "$ROOT/build/app/velmor"
+    # The program writes into its working directory: give it a fresh copy of
+    # the demo so the checkout stays clean.
+    work="$(mktemp -d "${TMPDIR:-/tmp}/velmor-demo.XXXXXX")"
+    cp -R "$ROOT/demo/." "$work/"
+    echo "Working directory: $work"
+    cd "$work" && exec "$ROOT/build/app/velmor"
     ;;
 test)
     install_missing
