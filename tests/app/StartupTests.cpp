@@ -118,8 +118,11 @@ TEST_F(AppTest, ControlsCarryTheirCaptionsAndPlaces) {
     }
     // No control may cover the picture area left of 290 and above 186 dialog units.
     const QRect pictureArea = window.DialogUnitsToPixels(0, 0, 290, 186);
-    for (QWidget* pChild : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (pChild->isVisible()) EXPECT_FALSE(pChild->geometry().intersects(pictureArea)) << pChild->objectName().toStdString();
+    for (QWidget* pChild : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (pChild->isVisible()) {
+            EXPECT_FALSE(pChild->geometry().intersects(pictureArea)) << pChild->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(AppTest, CheckBoxesToggleThemselves) {
