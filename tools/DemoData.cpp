@@ -1,0 +1,200 @@
+#include "DemoData.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "SeededRandom.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Registrations the syntax check leaves alone, except that it turns Č and Ž
+// of a Croatian letter part into C and Z.
+constexpr DemoPlate kPlates[] = {
+    {"01", "HR", "ZG4071AP"}, {"02", "HR", "ST507PŠ"},   {"03", "HR", "RI2019EČ"}, {"04", "HR", "OS1102IK"},
+    {"05", "HR", "ČK448ŽA"},  {"06", "HR", "KŽ9051T"},   {"07", "HR", "PŽ236LM"},  {"08", "HR", "ŠI7730AŠ"},
+    {"09", "HR", "ŽU1309DO"}, {"10", "SLO", "LJF3821"},  {"11", "BIH", "472K913"}, {"12", "CZ", "ULB3906"},
+    {"13", "I", "FR482TS"},   {"14", "D", "MXY2049"},    {"15", "A", "W40817B"},   {"16", "H", "KTR516"},
+};
+
+// Plates draw 1 without a foot serif and I as a bare bar, unlike most book
+// faces; a share of those pictures are drawn so by hand.
+constexpr int kClassOne = 1;
+constexpr int kClassI = 19;
+constexpr double kPlateStyleShare = 1.0 / 3.0;
+constexpr double kMinPlateStroke = 0.13;
+constexpr double kMaxPlateStroke = 0.19;
+
+bool HasPlateStyle(int nClass) { return nClass == kClassOne || nClass == kClassI; }
+
+// Test pictures that also go to pictures/ as JPEG, whose decoded greys the
+// program has to cope with.
+constexpr int kJpegClasses[] = {8, 11, 29};
+constexpr int kPicturesPerClass = 2;
+
+bool IsHeldOutSet(SampleSet set) { return set == SampleSet::HeldOutTest || set == SampleSet::HeldOutTestMlp2; }
+
+bool MakeDirectory(const fs::path& dir, std::string* pError) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        *pError = "cannot create directory " + dir.string() + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    return true;
+}
+
+bool WriteText(const fs::path& path, const std::string& strText, std::string* pError) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << strText;
+    out.close();
+    if (!out) {
+        *pError = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool WriteImage(const fs::path& path, const CharPicture& picture, const char* szFormat, std::string* pError) {
+    // 32-bit images are written as 24-bit BMP; JPEG at high quality keeps the shape.
+    if (!ToImage(picture).save(QString::fromStdString(path.string()), szFormat, 95)) {
+        *pError = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+std::string SampleName(int nClass, int nIndex) {
+    return std::to_string(nClass) + "_" + std::to_string(nIndex) + ".txt";
+}
+
+// Pattern files of one set: nCount per class, named by the class index of
+// the network they are for (MLP2 numbers its ten classes 0..9).
+bool WriteSampleSet(const fs::path& dir, const DemoGenerator& generator, SampleSet set, std::span<const int> classes,
+                    int nCount, std::string* pError) {
+    if (!MakeDirectory(dir, pError)) return false;
+    for (int nIndex = 0; nIndex < nCount; ++nIndex) {
+        for (int nNetClass = 0; nNetClass < static_cast<int>(classes.size()); ++nNetClass) {
+            const CharPicture picture = generator.Sample(set, classes[nNetClass], nIndex);
+            if (!WriteText(dir / SampleName(nNetClass, nIndex), ToPatternText(picture), pError)) return false;
+        }
+    }
+    return true;
+}
+
+bool WritePictures(const fs::path& dir, const DemoGenerator& generator, std::string* pError) {
+    if (!MakeDirectory(dir, pError)) return false;
+    for (int nClass = 0; nClass < kClassCount; ++nClass) {
+        const std::string strLabel = ClassLabel(nClass).toStdString();
+        for (int nIndex = 0; nIndex < kPicturesPerClass; ++nIndex) {
+            const CharPicture picture = generator.Sample(SampleSet::Test, nClass, nIndex);
+            const std::string strStem = strLabel + "_" + std::to_string(nIndex);
+            if (!WriteImage(dir / (strStem + ".bmp"), picture, "BMP", pError)) return false;
+            if (nIndex == 0 && std::find(std::begin(kJpegClasses), std::end(kJpegClasses), nClass) != std::end(kJpegClasses) &&
+                !WriteImage(dir / (strStem + ".jpg"), picture, "JPG", pError))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool WritePlates(const fs::path& dir, const DemoGenerator& generator, std::string* pError) {
+    if (!MakeDirectory(dir, pError)) return false;
+    std::string strExpected;
+    for (int nPlate = 0; nPlate < static_cast<int>(DemoPlates().size()); ++nPlate) {
+        const DemoPlate& plate = DemoPlates()[nPlate];
+        const fs::path plateDir = dir / plate.szDir;
+        if (!MakeDirectory(plateDir, pError)) return false;
+        // The program tells country-code pictures by a lower-case d in the name.
+        const QString strCode = QString::fromUtf8(plate.szCode);
+        const QString strRegistration = QString::fromUtf8(plate.szRegistration);
+        int nPosition = 0;
+        for (int i = 0; i < strCode.size(); ++i, ++nPosition) {
+            const CharPicture picture = generator.PlateCharacter(nPlate, nPosition, ClassOfCharacter(strCode[i]));
+            if (!WriteImage(plateDir / ("d" + std::to_string(i + 1) + ".bmp"), picture, "BMP", pError)) return false;
+        }
+        for (int i = 0; i < strRegistration.size(); ++i, ++nPosition) {
+            const CharPicture picture = generator.PlateCharacter(nPlate, nPosition, ClassOfCharacter(strRegistration[i]));
+            if (!WriteImage(plateDir / (std::to_string(i + 1) + ".bmp"), picture, "BMP", pError)) return false;
+        }
+        strExpected += std::string(plate.szDir) + " : " + plate.szCode + " : " + plate.szRegistration + "\n";
+    }
+    return WriteText(dir / "expected.txt", strExpected, pError);
+}
+
+}  // namespace
+
+std::span<const DemoPlate> DemoPlates() { return kPlates; }
+
+DemoGenerator::DemoGenerator(const FaceOutlines& outlines, std::uint64_t nSeed) : m_outlines(outlines), m_nSeed(nSeed) {
+    for (int nFace = 0; nFace < static_cast<int>(Faces().size()); ++nFace)
+        (Faces()[nFace].bHeldOut ? m_heldOut : m_training).push_back(nFace);
+}
+
+CharPicture DemoGenerator::Sample(SampleSet set, int nClass, int nIndex) const {
+    SeededRandom random(m_nSeed, {static_cast<std::uint32_t>(set), static_cast<std::uint32_t>(nClass),
+                                  static_cast<std::uint32_t>(nIndex)});
+    const bool bHeldOut = IsHeldOutSet(set);
+    const std::vector<int>& pool = FacePool(bHeldOut);
+    // Turning through the faces gives every class every face equally often.
+    const int nFace = pool[(nIndex + nClass) % pool.size()];
+    // Held-out sets measure unseen faces, so they get no hand-drawn letters.
+    const bool bPlateStyle = !bHeldOut && HasPlateStyle(nClass) && random.Chance(kPlateStyleShare);
+    const double fStroke = random.Uniform(kMinPlateStroke, kMaxPlateStroke);
+    const QPainterPath outline = ChooseOutline(nFace, nClass, bPlateStyle, fStroke);
+    const Variation variation = RandomVariation(random);
+    return RenderOutline(outline, variation, random);
+}
+
+CharPicture DemoGenerator::PlateCharacter(int nPlate, int nPosition, int nClass) const {
+    // The characters of one plate share face, style, stroke and size; only
+    // their placement, threshold and noise differ a little.
+    SeededRandom plateRandom(m_nSeed, {static_cast<std::uint32_t>(SampleSet::Plate), static_cast<std::uint32_t>(nPlate)});
+    const bool bPlateStyle = plateRandom.Chance(kPlateStyleShare);
+    const double fStroke = plateRandom.Uniform(kMinPlateStroke, kMaxPlateStroke);
+    Variation variation = RandomVariation(plateRandom);
+
+    SeededRandom random(m_nSeed, {static_cast<std::uint32_t>(SampleSet::Plate), static_cast<std::uint32_t>(nPlate),
+                                  static_cast<std::uint32_t>(nPosition)});
+    auto nudge = [&random](double& fValue, double fBy, double fLow, double fHigh) {
+        fValue = std::clamp(fValue + random.Uniform(-fBy, fBy), fLow, fHigh);
+    };
+    nudge(variation.fShiftX, 0.5, kVariationLow.fShiftX, kVariationHigh.fShiftX);
+    nudge(variation.fShiftY, 0.5, kVariationLow.fShiftY, kVariationHigh.fShiftY);
+    nudge(variation.fRotation, 1.0, kVariationLow.fRotation, kVariationHigh.fRotation);
+    variation.nThreshold =
+        std::clamp(variation.nThreshold + random.UniformInt(-8, 8), kVariationLow.nThreshold, kVariationHigh.nThreshold);
+    const int nFace = m_training[nPlate % m_training.size()];
+    return RenderOutline(ChooseOutline(nFace, nClass, bPlateStyle, fStroke), variation, random);
+}
+
+QPainterPath DemoGenerator::ChooseOutline(int nFace, int nClass, bool bPlateStyle, double fStroke) const {
+    if (bPlateStyle && nClass == kClassOne) return PlateOneOutline(fStroke);
+    if (bPlateStyle && nClass == kClassI) return PlateIOutline(fStroke);
+    return m_outlines.Outline(nFace, nClass);
+}
+
+bool WriteDemoData(const fs::path& dir, const DemoRequest& request, const DemoGenerator& generator,
+                   std::string* pError) {
+    if (!MakeDirectory(dir, pError)) return false;
+    std::vector<int> allClasses(kClassCount);
+    for (int nClass = 0; nClass < kClassCount; ++nClass) allClasses[nClass] = nClass;
+
+    if (request.bHeldOut) {
+        return (!request.bTest ||
+                WriteSampleSet(dir / "test", generator, SampleSet::HeldOutTest, allClasses, kTestSamples, pError)) &&
+               (!request.bMlp2 || WriteSampleSet(dir / "testMLP2", generator, SampleSet::HeldOutTestMlp2, kMlp2Classes,
+                                                 kTestSamples, pError));
+    }
+    return (!request.bData ||
+            WriteSampleSet(dir / "data", generator, SampleSet::Data, allClasses, request.nSamples, pError)) &&
+           (!request.bTest ||
+            WriteSampleSet(dir / "test", generator, SampleSet::Test, allClasses, kTestSamples, pError)) &&
+           (!request.bMlp2 ||
+            (WriteSampleSet(dir / "dataMLP2", generator, SampleSet::DataMlp2, kMlp2Classes, request.nSamples, pError) &&
+             WriteSampleSet(dir / "testMLP2", generator, SampleSet::TestMlp2, kMlp2Classes, kTestSamples, pError))) &&
+           (!request.bPictures || WritePictures(dir / "pictures", generator, pError)) &&
+           (!request.bPlates || WritePlates(dir / "plates", generator, pError));
+}

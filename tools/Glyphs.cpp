@@ -1,0 +1,217 @@
+#include "Glyphs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QRawFont>
+#include <QTransform>
+
+#include "SeededRandom.h"
+
+namespace {
+
+// Outlines are read large so that their curves are exact before scaling down.
+constexpr double kOutlinePixels = 256.0;
+
+// Wide letters (M, W) stay inside the picture even when turned and slanted.
+constexpr double kMaxInkWidth = 17.0;
+
+// Classes with a caron and those of their base letters: C, S, Z.
+constexpr int kCaronClasses[] = {13, 29, 37};
+constexpr int kCaronBases[] = {12, 28, 36};
+
+// The closed contours of a path, each as a path of its own.
+std::vector<QPainterPath> Contours(const QPainterPath& path) {
+    std::vector<QPainterPath> contours;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            contours.emplace_back().moveTo(e);
+        } else if (e.isLineTo()) {
+            contours.back().lineTo(e);
+        } else if (e.isCurveTo()) {
+            contours.back().cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    return contours;
+}
+
+// The caron of a letter: the contours that lie wholly above its base letter.
+QPainterPath CaronOf(const QPainterPath& withCaron, const QPainterPath& base) {
+    QPainterPath caron;
+    caron.setFillRule(withCaron.fillRule());
+    const double fBaseTop = base.boundingRect().top();
+    for (const QPainterPath& contour : Contours(withCaron)) {
+        if (contour.boundingRect().bottom() < fBaseTop) caron.addPath(contour);
+    }
+    return caron;
+}
+
+// A zero whose dot or slash is a contour of its own, inside the counter:
+// keeping the outer ring and the counter, the two largest contours, gives the
+// plain zero of plates in the face's own shape.
+QPainterPath WithoutInnerMarks(const QPainterPath& zero) {
+    std::vector<QPainterPath> contours = Contours(zero);
+    auto area = [](const QPainterPath& p) { return p.boundingRect().width() * p.boundingRect().height(); };
+    std::stable_sort(contours.begin(), contours.end(),
+                     [&area](const QPainterPath& a, const QPainterPath& b) { return area(a) > area(b); });
+    QPainterPath ring;
+    ring.setFillRule(zero.fillRule());
+    for (std::size_t i = 0; i < contours.size() && i < 2; ++i) ring.addPath(contours[i]);
+    return ring;
+}
+
+// Some faces draw only some of Č, Š and Ž. The missing ones get the caron of
+// one the face has, set over the base letter at the same height above it; with
+// none to borrow from they stay missing.
+void ComposeMissingCarons(std::array<QPainterPath, kClassCount>& outlines) {
+    QPainterPath caron;
+    double fLift = 0.0;
+    for (int i = 0; i < 3 && caron.isEmpty(); ++i) {
+        const QPainterPath& donor = outlines[kCaronClasses[i]];
+        const QPainterPath& base = outlines[kCaronBases[i]];
+        if (donor.isEmpty() || base.isEmpty()) continue;
+        caron = CaronOf(donor, base);
+        fLift = base.boundingRect().top() - caron.boundingRect().bottom();
+    }
+    if (caron.isEmpty()) return;
+    for (int i = 0; i < 3; ++i) {
+        QPainterPath& outline = outlines[kCaronClasses[i]];
+        if (!outline.isEmpty() || outlines[kCaronBases[i]].isEmpty()) continue;
+        const QRectF base = outlines[kCaronBases[i]].boundingRect();
+        const QRectF mark = caron.boundingRect();
+        outline = outlines[kCaronBases[i]];
+        outline.addPath(caron.translated(base.center().x() - mark.center().x(), base.top() - fLift - mark.bottom()));
+    }
+}
+
+}  // namespace
+
+Variation RandomVariation(SeededRandom& random) {
+    const Variation& lo = kVariationLow;
+    const Variation& hi = kVariationHigh;
+    Variation v;
+    v.fInkHeight = random.Uniform(lo.fInkHeight, hi.fInkHeight);
+    v.fAspect = random.Uniform(lo.fAspect, hi.fAspect);
+    v.fRotation = random.Uniform(lo.fRotation, hi.fRotation);
+    v.fShear = random.Uniform(lo.fShear, hi.fShear);
+    v.fShiftX = random.Uniform(lo.fShiftX, hi.fShiftX);
+    v.fShiftY = random.Uniform(lo.fShiftY, hi.fShiftY);
+    v.fPen = random.Uniform(lo.fPen, hi.fPen);
+    v.nThreshold = random.UniformInt(lo.nThreshold, hi.nThreshold);
+    v.fNoise = random.Uniform(lo.fNoise, hi.fNoise);
+    return v;
+}
+
+CharPicture RenderOutline(const QPainterPath& outline, const Variation& variation, SeededRandom& random) {
+    // Segmented plate characters are cut to their ink and scaled to the
+    // picture's height, so the ink box, not the font's em, sets the scale.
+    const QRectF box = outline.boundingRect();
+    const double fScaleY = variation.fInkHeight / box.height();
+    const double fScaleX = std::min(fScaleY * variation.fAspect, kMaxInkWidth / box.width());
+    QTransform transform;
+    transform.translate(kPictureWidth / 2.0 + variation.fShiftX, kPictureHeight / 2.0 + variation.fShiftY);
+    transform.rotate(variation.fRotation);
+    transform.shear(variation.fShear, 0.0);
+    transform.scale(fScaleX, fScaleY);
+    transform.translate(-box.center().x(), -box.center().y());
+    const QPainterPath path = transform.map(outline);
+
+    QImage grey(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+    grey.fill(Qt::white);
+    {
+        QPainter painter(&grey);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(path, Qt::black);
+        // A white pen along the outline eats into the stroke as a black one adds to it.
+        if (variation.fPen != 0.0) {
+            painter.strokePath(path, QPen(variation.fPen > 0.0 ? Qt::black : Qt::white, std::abs(variation.fPen),
+                                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+    }
+
+    CharPicture picture{};
+    for (int y = 0; y < kPictureHeight; ++y) {
+        const QRgb* pRow = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
+        for (int x = 0; x < kPictureWidth; ++x)
+            picture[y * kPictureWidth + x] = qRed(pRow[x]) < variation.nThreshold ? 1 : 0;
+    }
+    for (auto& pixel : picture) {
+        if (random.Chance(variation.fNoise)) pixel ^= 1;
+    }
+    return picture;
+}
+
+QPainterPath PlateOneOutline(double fStroke) {
+    QPainterPath stem;
+    stem.addRect(QRectF(0.3, 0.0, fStroke, 1.0));
+    QPainterPath flagLine;
+    flagLine.moveTo(0.3 + fStroke / 2.0, fStroke / 2.0);
+    flagLine.lineTo(0.02, 0.3);
+    QPainterPathStroker stroker;
+    stroker.setWidth(fStroke * 0.9);
+    stroker.setCapStyle(Qt::FlatCap);
+    return stem.united(stroker.createStroke(flagLine));
+}
+
+QPainterPath PlateIOutline(double fStroke) {
+    QPainterPath bar;
+    bar.addRect(QRectF(0.0, 0.0, fStroke, 1.0));
+    return bar;
+}
+
+QImage ToImage(const CharPicture& picture) {
+    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kPictureHeight; ++y) {
+        for (int x = 0; x < kPictureWidth; ++x)
+            image.setPixel(x, y, picture[y * kPictureWidth + x] ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    return image;
+}
+
+std::string ToPatternText(const CharPicture& picture) {
+    std::string text;
+    text.reserve(kPictureHeight * (2 * kPictureWidth + 1));
+    for (int y = 0; y < kPictureHeight; ++y) {
+        for (int x = 0; x < kPictureWidth; ++x) text += picture[y * kPictureWidth + x] ? "1 " : "0 ";
+        text += '\n';
+    }
+    return text;
+}
+
+bool FaceOutlines::Load(const QString& strFontDir, std::string* pError) {
+    m_outlines.clear();
+    for (const Face& face : Faces()) {
+        const QString strPath = strFontDir + QLatin1Char('/') + QString::fromUtf8(face.szFile);
+        if (!QFileInfo(strPath).isFile()) {
+            *pError = "font file " + strPath.toStdString() + " is missing (install " + face.szPackage + ")";
+            return false;
+        }
+        // No hinting: hinted outlines depend on the size and the FreeType build.
+        const QRawFont font(strPath, kOutlinePixels, QFont::PreferNoHinting);
+        if (!font.isValid()) {
+            *pError = "cannot read font file " + strPath.toStdString();
+            return false;
+        }
+        auto glyphOutline = [&font](QChar ch) {
+            const QList<quint32> indexes = font.glyphIndexesForString(QString(ch));
+            return indexes.size() == 1 && indexes[0] != 0 ? font.pathForGlyph(indexes[0]) : QPainterPath();
+        };
+        std::array<QPainterPath, kClassCount>& outlines = m_outlines.emplace_back();
+        for (int nClass = 0; nClass < kClassCount; ++nClass) outlines[nClass] = glyphOutline(ClassCharacter(nClass));
+        ComposeMissingCarons(outlines);
+        for (int nClass = 0; nClass < kClassCount; ++nClass) {
+            if (outlines[nClass].boundingRect().isEmpty()) {
+                *pError = std::string(face.szName) + " has no glyph for " + ClassLabel(nClass).toStdString() + " in " +
+                          strPath.toStdString();
+                return false;
+            }
+        }
+        if (face.bPlainZero) outlines[0] = WithoutInnerMarks(outlines[0]);
+    }
+    return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainterPath>
+
+#include "Faces.h"
+
+class SeededRandom;
+
+/// Size of a character picture.
+inline constexpr int kPictureWidth = 20;
+inline constexpr int kPictureHeight = 32;
+
+/// A character picture, top row first, 1 for black and 0 for white.
+using CharPicture = std::array<std::uint8_t, kPictureWidth * kPictureHeight>;
+
+/// How one picture departs from the plain rendering of an outline.
+struct Variation {
+    double fInkHeight = 29.0;  ///< height of the ink box in pixels
+    double fAspect = 1.0;      ///< extra horizontal scale (below 1 condenses)
+    double fRotation = 0.0;    ///< degrees, clockwise
+    double fShear = 0.0;       ///< horizontal shear, as a slant of x per y
+    double fShiftX = 0.0;      ///< offset of the centre in pixels
+    double fShiftY = 0.0;
+    double fPen = 0.0;         ///< outline pen in pixels: above 0 thickens, below 0 thins
+    int nThreshold = 128;      ///< grey level below which a pixel turns black
+    double fNoise = 0.0;       ///< chance that a pixel flips afterwards
+};
+
+/// The bounds of RandomVariation, each field drawn between its value in the
+/// first and in the second. Within them strokes stay whole and counters open.
+inline constexpr Variation kVariationLow{25.5, 0.85, -4.0, -0.08, -1.0, -1.0, -0.4, 110, 0.0};
+inline constexpr Variation kVariationHigh{30.5, 1.15, 4.0, 0.08, 1.0, 1.0, 1.2, 160, 0.01};
+
+/// A random variation within the bounds above.
+Variation RandomVariation(SeededRandom& random);
+
+/// Renders an outline (any units, y down) scaled to the variation's ink
+/// height, centred, varied and cut to pure black and white. The random
+/// stream is used only for the noise.
+CharPicture RenderOutline(const QPainterPath& outline, const Variation& variation, SeededRandom& random);
+
+/// Plate lettering drawn by hand, stroke width relative to the height: a
+/// "1" with a flag and no foot, and an "I" that is a plain bar.
+QPainterPath PlateOneOutline(double fStroke);
+QPainterPath PlateIOutline(double fStroke);
+
+/// The picture as a 32-bit image of pure black and pure white.
+QImage ToImage(const CharPicture& picture);
+
+/// The picture as pattern-file text: one line per row from the top, "1 " for
+/// black and "0 " for white, each line ending in "\n".
+std::string ToPatternText(const CharPicture& picture);
+
+/// Glyph outlines of every class in every face, read from the font files.
+class FaceOutlines {
+public:
+    /// Reads every face of Faces() from below strFontDir. False, with the
+    /// reason in *pError, when a file is missing, unreadable, or lacks a class.
+    bool Load(const QString& strFontDir, std::string* pError);
+
+    /// Outline of a class in a face (index into Faces()), y down.
+    const QPainterPath& Outline(int nFace, int nClass) const { return m_outlines[nFace][nClass]; }
+
+private:
+    std::vector<std::array<QPainterPath, kClassCount>> m_outlines;
+};
