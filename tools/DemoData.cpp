@@ -10,11 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Registrations the syntax check leaves alone, except that it turns Č and Ž
-// of a Croatian letter part into C and Z.
+// Registrations the syntax check leaves exactly as they are: it turns Č and Ž
+// in the letter part of a Croatian registration into C and Z, so those
+// letters appear only in the area code.
 constexpr DemoPlate kPlates[] = {
-    {"01", "HR", "ZG4071AP"}, {"02", "HR", "ST507PŠ"},   {"03", "HR", "RI2019EČ"}, {"04", "HR", "OS1102IK"},
-    {"05", "HR", "ČK448ŽA"},  {"06", "HR", "KŽ9051T"},   {"07", "HR", "PŽ236LM"},  {"08", "HR", "ŠI7730AŠ"},
+    {"01", "HR", "ZG4071AP"}, {"02", "HR", "ST507PŠ"},   {"03", "HR", "VŽ2019EK"}, {"04", "HR", "OS1102IK"},
+    {"05", "HR", "ČK448HA"},  {"06", "HR", "KŽ9051T"},   {"07", "HR", "PŽ236LM"},  {"08", "HR", "ŠI7730AŠ"},
     {"09", "HR", "ŽU1309DO"}, {"10", "SLO", "LJF3821"},  {"11", "BIH", "472K913"}, {"12", "CZ", "ULB3906"},
     {"13", "I", "FR482TS"},   {"14", "D", "MXY2049"},    {"15", "A", "W40817B"},   {"16", "H", "KTR516"},
 };
