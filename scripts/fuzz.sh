@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of fuzz/ with clang, address and
+# undefined-behaviour sanitizers (in build-fuzz/), and runs each over a copy
+# of its seed corpus for its share of the time.
+#   scripts/fuzz.sh [SECONDS_TOTAL]   default 60
+# Prints "harness: N executions, K findings" per harness and fails when any
+# harness finds a crash, a leak, a timeout or a broken invariant; the input
+# that did it is kept in build-fuzz/findings/.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build-fuzz"
+TOTAL="${1:-60}"
+HARNESSES=(description weights pattern_file projection_file text_items picture plate_syntax training_fields)
+PACKAGES=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev googletest libgtest-dev)
+
+if ! [[ "$TOTAL" =~ ^[0-9]+$ ]] || [ "$TOTAL" -lt "${#HARNESSES[@]}" ]; then
+    echo "usage: scripts/fuzz.sh [SECONDS_TOTAL]  (at least one second per harness: ${#HARNESSES[@]})" >&2
+    exit 2
+fi
+
+install_missing() {
+    local missing=()
+    for pkg in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+install_missing
+started=$SECONDS
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMOR_FUZZ=ON -DVELMOR_SANITIZE=OFF -DVELMOR_BENCHMARKS=OFF >/dev/null
+cmake --build "$BUILD" --target fuzzers
+echo "fuzz: harnesses built in $((SECONDS - started)) s"
+
+# The readers that take paths work on files in a scratch directory; memory
+# is the quickest place for it.
+scratch="$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/velmor-fuzz.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+findings_dir="$BUILD/findings"
+mkdir -p "$findings_dir"
+count=${#HARNESSES[@]}
+failed=0
+for i in "${!HARNESSES[@]}"; do
+    name="${HARNESSES[$i]}"
+    # The seconds that do not divide evenly go to the first harnesses.
+    share=$((TOTAL / count + (i < TOTAL % count ? 1 : 0)))
+    corpus="$BUILD/corpus/$name"
+    mkdir -p "$corpus"
+    cp -n "$ROOT/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null || true
+    log="$BUILD/fuzz-$name.log"
+    rc=0
+    "$BUILD/fuzz/fuzz_$name" "$corpus" -max_total_time="$share" -print_final_stats=1 \
+        -timeout=20 -rss_limit_mb=3072 \
+        -artifact_prefix="$findings_dir/$name-" >"$log" 2>&1 || rc=$?
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    if [ "$rc" -eq 0 ]; then
+        echo "$name: ${executions:-0} executions, 0 findings"
+    else
+        failed=1
+        echo "$name: ${executions:-0} executions, 1 finding (exit $rc)"
+        grep -E "^==[0-9]+==ERROR|SUMMARY|invariant does not hold|runtime error|Test unit written" "$log" | head -8 |
+            sed 's/^/    /'
+        echo "    full log: $log"
+    fi
+done
+echo "fuzz: done in $((SECONDS - started)) s"
+exit "$failed"

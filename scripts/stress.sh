@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Long batch runs of the command-line tool on generated data: `plates` over
+# SMALL and LARGE plate directories and `classify` over SMALL and LARGE
+# pictures, each with its peak resident memory, then one small `plates` run
+# under valgrind's leak check.
+#   scripts/stress.sh [SMALL LARGE]   default 1000 5000
+# Uses $VELMOR_CLI when set, else builds velmor-cli (Release) in build-stress/.
+# Fails when a run fails, a report misses plates or pictures, the peak memory
+# of the large run exceeds the small one's by more than 10% or 8 MiB, or
+# valgrind finds a definite leak.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SMALL="${1:-1000}"
+LARGE="${2:-5000}"
+PACKAGES=(time valgrind python3)
+
+if ! [[ "$SMALL" =~ ^[0-9]+$ && "$LARGE" =~ ^[0-9]+$ ]] || [ "$SMALL" -lt 1 ] || [ "$LARGE" -le "$SMALL" ]; then
+    echo "usage: scripts/stress.sh [SMALL LARGE]  (counts, SMALL < LARGE)" >&2
+    exit 2
+fi
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+CLI="${VELMOR_CLI:-}"
+if [ -z "$CLI" ]; then
+    cmake -S "$ROOT" -B "$ROOT/build-stress" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMOR_BENCHMARKS=OFF >/dev/null
+    cmake --build "$ROOT/build-stress" --target velmor-cli
+    CLI="$ROOT/build-stress/cli/velmor-cli"
+fi
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/velmor-stress.XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+printf '#3\n640\n64\n38\n' >mlp_s
+printf '#3\n52\n20\n10\n' >mlp2_s.txt
+mkdir klasifikacija
+"$CLI" -C "$WORK" init-weights
+# Recognition needs the trained set; what the weights are does not matter here.
+cp w12f.mlp trained_w12f.mlp
+cp w23f.mlp trained_w23f.mlp
+
+# Plate directories plates-N/NNNNN/ with d1.bmp, d2.bmp (country code) and
+# 1.bmp to 7.bmp (registration), and flat directories pictures-N/ of
+# character pictures: 20 x 32 pixels, 24 bits, pure black on pure white.
+python3 - "$WORK" "$SMALL" "$LARGE" <<'PY'
+import os, random, struct, sys
+
+work, counts = sys.argv[1], [int(n) for n in sys.argv[2:]]
+WIDTH, HEIGHT = 20, 32
+
+def bmp(mask):
+    stride = (WIDTH * 3 + 3) // 4 * 4
+    rows = []
+    for r in reversed(range(HEIGHT)):
+        line = b"".join(b"\0\0\0" if mask[r][c] else b"\xff\xff\xff" for c in range(WIDTH))
+        rows.append(line + b"\0" * (stride - len(line)))
+    pixels = b"".join(rows)
+    return (struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, len(pixels), 2835, 2835, 0, 0) + pixels)
+
+# 38 glyphs of strokes in a 4-pixel margin, one per character class.
+rng = random.Random(7)
+glyphs = []
+for _ in range(38):
+    mask = [[False] * WIDTH for _ in range(HEIGHT)]
+    for _ in range(4):
+        if rng.random() < 0.5:
+            r, c0, c1 = rng.randrange(4, 28), rng.randrange(4, 10), rng.randrange(10, 16)
+            for c in range(c0, c1):
+                mask[r][c] = mask[r + 1][c] = True
+        else:
+            c, r0, r1 = rng.randrange(4, 15), rng.randrange(4, 14), rng.randrange(16, 28)
+            for r in range(r0, r1):
+                mask[r][c] = mask[r][c + 1] = True
+    glyphs.append(bmp(mask))
+
+def put(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+for n in counts:
+    plates = os.path.join(work, "plates-%d" % n)
+    pictures = os.path.join(work, "pictures-%d" % n)
+    os.makedirs(pictures)
+    for p in range(n):
+        plate = os.path.join(plates, "%05d" % p)
+        os.makedirs(plate)
+        for k, name in enumerate(["d1", "d2", "1", "2", "3", "4", "5", "6", "7"]):
+            put(os.path.join(plate, name + ".bmp"), glyphs[(p * 9 + k) % 38])
+        put(os.path.join(pictures, "%05d.bmp" % p), glyphs[p % 38])
+PY
+
+# run LABEL COUNT COMMAND...: peak memory and time of one run; checks that its
+# report covers every plate or picture.
+declare -A PEAK
+run() {
+    local label="$1" count="$2"
+    shift 2
+    local stats="$WORK/time.txt" out="$WORK/out.txt"
+    if ! /usr/bin/time -v -o "$stats" "$@" >"$out" 2>"$WORK/err.txt"; then
+        echo "stress: $label failed:" >&2
+        cat "$WORK/err.txt" >&2
+        exit 1
+    fi
+    local kib seconds covered
+    kib=$(sed -n 's/^\tMaximum resident set size (kbytes): //p' "$stats")
+    seconds=$(sed -n 's/^\tElapsed (wall clock) time (h:mm:ss or m:ss): //p' "$stats")
+    case "$label" in
+    plates*) covered=$(grep -cE '^[0-9]+ : ' "$out" || true) ;;
+    classify*) covered=$(awk -F'    :    ' 'NF == 2 { s += $2 } END { print s + 0 }' "$out") ;;
+    esac
+    if [ "$covered" -ne "$count" ]; then
+        echo "stress: $label covered $covered of $count" >&2
+        exit 1
+    fi
+    PEAK[$label]=$kib
+    printf '%-16s %6d  peak RSS %8d KiB  %s\n' "$label" "$count" "$kib" "$seconds"
+}
+
+echo "command           count  peak memory           wall time"
+run "plates $SMALL" "$SMALL" "$CLI" -C "$WORK" plates "$WORK/plates-$SMALL"
+run "plates $LARGE" "$LARGE" "$CLI" -C "$WORK" plates "$WORK/plates-$LARGE"
+run "classify $SMALL" "$SMALL" "$CLI" -C "$WORK" classify "$WORK/pictures-$SMALL"
+run "classify $LARGE" "$LARGE" "$CLI" -C "$WORK" classify "$WORK/pictures-$LARGE"
+
+status=0
+for cmd in plates classify; do
+    small=${PEAK["$cmd $SMALL"]} large=${PEAK["$cmd $LARGE"]}
+    growth=$((large - small))
+    per_item=$((growth * 1024 / (LARGE - SMALL)))
+    echo "$cmd: $((LARGE - SMALL)) more items, peak memory $growth KiB higher ($per_item bytes per item)"
+    if [ "$growth" -gt $((small / 10)) ] && [ "$growth" -gt 8192 ]; then
+        echo "stress: $cmd grows with the number of items" >&2
+        status=1
+    fi
+done
+
+# A leak shows as definitely lost blocks at exit; Qt's and the C library's
+# one-time allocations are still reachable and not counted.
+mkdir "$WORK/leak"
+for p in $(seq -f '%05g' 0 19); do cp -r "$WORK/plates-$SMALL/$p" "$WORK/leak/"; done
+if valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=3 \
+    --log-file="$WORK/valgrind.txt" "$CLI" -C "$WORK" plates "$WORK/leak" >/dev/null 2>&1; then
+    echo "valgrind, plates over 20 plates:"
+    grep -E "definitely lost:|indirectly lost:|ERROR SUMMARY:" "$WORK/valgrind.txt" | sed 's/^==[0-9]*== */    /'
+else
+    echo "stress: valgrind found a problem:" >&2
+    cat "$WORK/valgrind.txt" >&2
+    status=1
+fi
+exit "$status"
