@@ -3,7 +3,8 @@
 #   scripts/dev.sh run    install what is missing, build, start the window in a
 #                         fresh copy of demo/
 #   scripts/dev.sh test   install what is missing, build, run every test, then
-#                         again under AddressSanitizer and UndefinedBehaviorSanitizer
+#                         again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                         then every fuzz harness for about a minute
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -59,6 +60,8 @@ test)
     LSAN_OPTIONS=suppressions="$ROOT/scripts/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_tests "$ROOT/build-sanitize"
+    # Every reader of outside input under libFuzzer, about a minute in all.
+    "$ROOT/scripts/fuzz.sh" 60
     ;;
 *)
     echo "usage: scripts/dev.sh run|test" >&2
