@@ -207,8 +207,10 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
                 for (int c = 0; c < nClasses; ++c) {
                     const std::string strPath = WorkPath(SampleName(group.szTestDir, c, k));
                     int nAnswer = -2;
+                    // A directory opens as a stream here and would read as a white
+                    // pattern; like a missing file it is a wrong answer.
                     if (!group.bMlp2)
-                        nAnswer = net.ClassifyPatternFile(strPath);
+                        nAnswer = CanOpenForReading(strPath) ? net.ClassifyPatternFile(strPath) : -2;
                     else if (WriteProjection(strPath, strProjection))
                         nAnswer = net.ClassifyProjectionFile(strProjection);
                     if (nAnswer == c) ++nCorrect;

@@ -1,1 +1,769 @@
-// TrainingCommandTests
+// The training commands of both networks, run on small work directories.
+// Expected logs come from an independent run: a second network loaded from
+// the same files and trained with TrainStep in the presentation order.
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "AppFixture.h"
+#include "CharacterClasses.h"
+#include "DialogTemplate.h"
+#include "Messages.h"
+#include "NetworkGroup.h"
+#include "TextItems.h"
+#include "mlp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPixels = 640;
+constexpr int kTestsPerClass = 10;
+const std::string kMeanLogHeaderStart = "Broj uzoraka pojedinog znaka: ";
+const std::string kTestLogHeader = "Gre\x9A" "ka raspoznavanja TESTNOG SKUPA UZORAKA\n";
+
+// Deterministic pseudo-random numbers, so every run sees the same files.
+class Lcg {
+public:
+    explicit Lcg(std::uint32_t nSeed) : m_nState(nSeed * 2654435761u + 12345u) {}
+    std::uint32_t Next() {
+        m_nState = m_nState * 1664525u + 1013904223u;
+        return m_nState >> 8;
+    }
+
+private:
+    std::uint32_t m_nState;
+};
+
+/// A sample file: the text written and the 640 values it must be read as.
+struct Sample {
+    std::string strText;
+    std::vector<float> values;
+};
+
+// 20 tokens per line, as the picture commands write pattern files.
+std::string PatternText(const std::vector<std::string>& tokens) {
+    std::string s;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        s += tokens[i] + " ";
+        if (i % 20 == 19) s += "\n";
+    }
+    return s;
+}
+
+Sample SampleOf(const std::vector<int>& pixels) {
+    Sample sample;
+    std::vector<std::string> tokens;
+    for (int v : pixels) {
+        tokens.push_back(std::to_string(v));
+        sample.values.push_back(static_cast<float>(v));
+    }
+    sample.strText = PatternText(tokens);
+    return sample;
+}
+
+// Mostly white, about one pixel in six black.
+std::vector<int> RandomPixels(std::uint32_t nSeed) {
+    Lcg rng(nSeed);
+    std::vector<int> pixels(kPixels);
+    for (int& v : pixels) v = rng.Next() % 6 == 0 ? 1 : 0;
+    return pixels;
+}
+
+Sample RandomSample(std::uint32_t nSeed) { return SampleOf(RandomPixels(nSeed)); }
+
+// A sample with black pixels at the given indices.
+Sample PixelsSample(std::initializer_list<int> black) {
+    std::vector<int> pixels(kPixels, 0);
+    for (int i : black) pixels[static_cast<size_t>(i)] = 1;
+    return SampleOf(pixels);
+}
+
+// The pixels with some written as colour tokens "r.g.b", which read as 0, and
+// some as the plain integer 2, which reads as 2 but is not black.
+Sample ColouredSample(const std::vector<int>& pixels) {
+    Sample sample;
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        int nValue = pixels[i];
+        if (i % 7 == 3) {
+            tokens.push_back(i % 2 ? "1.1.1" : "1.0.255");
+            nValue = 0;
+        } else {
+            if (i % 97 == 5) nValue = 2;
+            tokens.push_back(std::to_string(nValue));
+        }
+        sample.values.push_back(static_cast<float>(nValue));
+    }
+    sample.strText = PatternText(tokens);
+    return sample;
+}
+
+// A file that ends after nTokens black pixels; the rest reads as white.
+Sample ShortSample(int nTokens) {
+    Sample sample{PatternText(std::vector<std::string>(static_cast<size_t>(nTokens), "1")),
+                  std::vector<float>(kPixels, 0.0f)};
+    std::fill_n(sample.values.begin(), nTokens, 1.0f);
+    return sample;
+}
+
+// The projection of 640 pixel values: 32 row ratios, then 20 column ratios.
+std::vector<float> ProjectionOf(const std::vector<float>& pixels) {
+    std::vector<float> projection(52, 0.0f);
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 20; ++j)
+            if (pixels[static_cast<size_t>(20 * i + j)] == 1.0f) {
+                projection[static_cast<size_t>(i)] += 1.0f;
+                projection[static_cast<size_t>(32 + j)] += 1.0f;
+            }
+    for (int i = 0; i < 32; ++i) projection[static_cast<size_t>(i)] /= 20.0f;
+    for (int j = 0; j < 20; ++j) projection[static_cast<size_t>(32 + j)] /= 32.0f;
+    return projection;
+}
+
+/// A description with its two weight files.
+struct NetFiles {
+    int nInputs, nHidden, nOutputs;
+    std::string strHidden, strOutput;
+    std::string Description() const {
+        return "#3\n" + std::to_string(nInputs) + "\n" + std::to_string(nHidden) + "\n" + std::to_string(nOutputs) +
+               "\n";
+    }
+};
+
+std::string WeightRows(int nNodes, int nFanIn, const std::function<float(int, int)>& weight) {
+    std::string s;
+    for (int j = 0; j < nNodes; ++j) {
+        for (int k = 0; k < nFanIn; ++k) s += FormatFixed(weight(j, k)) + " ";
+        s += "\n";
+    }
+    return s;
+}
+
+NetFiles RandomNet(int nInputs, int nHidden, int nOutputs, std::uint32_t nSeed) {
+    Lcg rng(nSeed);
+    auto weight = [&rng](int, int) { return static_cast<float>(static_cast<int>(rng.Next() % 601) - 300) / 1000.0f; };
+    std::string strHidden = WeightRows(nHidden, nInputs, weight);
+    return {nInputs, nHidden, nOutputs, strHidden, WeightRows(nOutputs, nHidden, weight)};
+}
+
+// A network that recognises class c from input c being 1 among the first
+// nClasses inputs (the others 0) by construction: hidden node c turns on,
+// hidden node c excites output c and inhibits the rest. Training towards the
+// usual targets only strengthens this, so its test answers are known.
+NetFiles OneHotNet(int nInputs, int nClasses) {
+    auto hidden = [nClasses](int j, int k) { return k == j ? 4.0f : k < nClasses ? -4.0f : 0.0f; };
+    auto output = [](int j, int k) { return k == j ? 8.0f : -1.0f; };
+    return {nInputs, nClasses, nClasses, WeightRows(nClasses, nInputs, hidden), WeightRows(nClasses, nClasses, output)};
+}
+
+// One-hot samples of the two groups: MLP class c blackens pixel c, MLP2
+// class c blackens row c (row ratio c is then 1, the others 0).
+Sample OneHotSample(const NetworkGroup& group, int c) {
+    if (!group.bMlp2) return PixelsSample({c});
+    std::vector<int> pixels(kPixels, 0);
+    std::fill_n(pixels.begin() + 20 * c, 20, 1);
+    return SampleOf(pixels);
+}
+
+std::vector<float> Weights(const CMlp& net) {
+    std::vector<float> weights;
+    for (int l = 1; l < 3; ++l)
+        for (int j = 0; j < net.LayerSize(l); ++j) {
+            const CCvor& node = net.Node(l, j);
+            weights.insert(weights.end(), node.m_pWeight.get(), node.m_pWeight.get() + node.m_nInputs);
+        }
+    return weights;
+}
+
+// A weight after a round trip through a weight file's six decimals.
+float RoundedAsSaved(float fWeight) {
+    std::istringstream in(FormatFixed(fWeight));
+    float fValue = 0.0f;
+    ReadFloatItem(in, fValue);
+    return fValue;
+}
+
+TrainingParameters Params(int nSamples, float fRate, float fMomentum, int nEpochs) {
+    TrainingParameters p;
+    p.m_nSamplesPerChar = nSamples;
+    p.m_fLearningRate = fRate;
+    p.m_fMomentum = fMomentum;
+    p.m_nEpochs = nEpochs;
+    return p;
+}
+
+std::string MeanLogHeader(const TrainingParameters& p) {
+    return kMeanLogHeaderStart + std::to_string(p.m_nSamplesPerChar) + ", broj epoha: " +
+           std::to_string(p.m_nEpochs) + ",\nmoment u\xE8" "enja: " + FormatFixed(p.m_fMomentum) +
+           ", faktor brzine u\xE8" "enja: " + FormatFixed(p.m_fLearningRate) + "\n";
+}
+
+std::string EpochText(int nEpoch, float fMean, float fDifference) {
+    return "Srednja greska " + std::to_string(nEpoch) + ". epohe ucenja je " + FormatFixed(fMean) +
+           " \nRazlika u odnosu na prethodnu epohu iznosi " + FormatFixed(fDifference);
+}
+
+int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// Line breaks in a mean-error log of nEpochs epochs: two in the header, one
+// per epoch, the empty line and two inside the final text.
+int MeanLogBreaks(int nEpochs) { return 2 + nEpochs + 1 + 2; }
+
+/// The training run done by hand: the network loaded from the same files,
+/// every sample presented through TrainStep in order (for each sample number,
+/// every class), tested every 100 epochs on inputs held in memory.
+struct ReferenceRun {
+    std::vector<float> means;       ///< mean error of every epoch
+    std::vector<int> correct;       ///< correct test answers of epochs 100, 200, ...
+    std::unique_ptr<CMlp> pNet;
+
+    ReferenceRun(const NetFiles& files, const NetworkGroup& group, const TrainingParameters& p,
+                 const std::vector<std::vector<float>>& inputs,  // class-major: [c * n + s]
+                 const std::vector<std::optional<std::vector<float>>>& tests) {  // [k * classes + c]
+        std::istringstream description(files.Description()), hidden(files.strHidden), output(files.strOutput);
+        DescriptionStatus status = DescriptionStatus::Ok;
+        pNet = std::make_unique<CMlp>(description, status);
+        EXPECT_TRUE(pNet->LoadWeights(hidden, output));
+        pNet->AllocTrainingArrays();
+        const int nClasses = group.nClasses;
+        std::vector<float> target(static_cast<size_t>(nClasses), group.fTargetLow);
+        for (int e = 1; e <= p.m_nEpochs; ++e) {
+            float fSum = 0.0f;
+            for (int s = 0; s < p.m_nSamplesPerChar; ++s)
+                for (int c = 0; c < nClasses; ++c) {
+                    target[static_cast<size_t>(c)] = group.fTargetHigh;
+                    fSum += pNet->TrainStep(inputs[static_cast<size_t>(c * p.m_nSamplesPerChar + s)].data(),
+                                            target.data(), p.m_fLearningRate, p.m_fMomentum);
+                    target[static_cast<size_t>(c)] = group.fTargetLow;
+                }
+            means.push_back(fSum / static_cast<float>(nClasses * p.m_nSamplesPerChar));
+            if (e % 100 == 0) correct.push_back(CountCorrect(tests, nClasses));
+        }
+    }
+
+    int CountCorrect(const std::vector<std::optional<std::vector<float>>>& tests, int nClasses) {
+        int nCorrect = 0;
+        for (size_t t = 0; t < tests.size(); ++t) {
+            if (!tests[t]) continue;
+            for (int i = 0; i < pNet->LayerSize(0); ++i)
+                pNet->Node(0, i).m_pInput[0] = (*tests[t])[static_cast<size_t>(i)];
+            pNet->Propagate();
+            if (pNet->Winner() == static_cast<int>(t) % nClasses) ++nCorrect;
+        }
+        return nCorrect;
+    }
+};
+
+// Records the text of static 1003 each time it is painted, skipping repeats.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* pLabel) : m_pLabel(pLabel) { pLabel->installEventFilter(this); }
+    ~PaintedTexts() override {
+        if (m_pLabel) m_pLabel->removeEventFilter(this);  // the window may have gone first
+    }
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        // Other events reach the filter while the label is being destroyed.
+        if (pEvent->type() != QEvent::Paint) return false;
+        const std::string strText = m_pLabel->text().toStdString();
+        if (texts.empty() || texts.back() != strText) texts.push_back(strText);
+        return false;
+    }
+    std::vector<std::string> texts;
+
+private:
+    QPointer<QLabel> m_pLabel;
+};
+
+class TrainingTest : public AppTest {
+protected:
+    /// Both descriptions with their initial weight files; the MLP2 controls
+    /// are shown.
+    void WriteNets(const NetFiles& mlp, const NetFiles& mlp2) {
+        WriteFile(m_dir / "mlp_s", mlp.Description());
+        WriteFile(m_dir / "w12f.mlp", mlp.strHidden);
+        WriteFile(m_dir / "w23f.mlp", mlp.strOutput);
+        WriteFile(m_dir / "mlp2_s.txt", mlp2.Description());
+        WriteFile(m_dir / "w12f.mlp2", mlp2.strHidden);
+        WriteFile(m_dir / "w23f.mlp2", mlp2.strOutput);
+        WriteFile(m_dir / "cntrl.txt", "");
+        for (const char* szDir : {"data", "test", "dataMLP2", "testMLP2"}) fs::create_directory(m_dir.Path() / szDir);
+    }
+
+    /// The small nets used when the run itself is not under test.
+    void WriteOneHotNets() { WriteNets(OneHotNet(38, 38), OneHotNet(52, 10)); }
+
+    static std::string SampleName(const char* szDir, int c, int n) {
+        return std::string(szDir) + "/" + std::to_string(c) + "_" + std::to_string(n) + ".txt";
+    }
+    void WriteSample(const char* szDir, int c, int n, const Sample& sample) {
+        WriteFile(m_dir / SampleName(szDir, c, n), sample.strText);
+    }
+
+    /// One-hot training and test samples for every class of the group.
+    void WriteOneHotSamples(const NetworkGroup& group, int nSamples) {
+        for (int c = 0; c < group.nClasses; ++c) {
+            for (int s = 0; s < nSamples; ++s) WriteSample(group.szDataDir, c, s, OneHotSample(group, c));
+            for (int k = 0; k < kTestsPerClass; ++k) WriteSample(group.szTestDir, c, k, OneHotSample(group, c));
+        }
+    }
+
+    /// Initialises the group with the initial weight set.
+    void Initialise(const NetworkGroup& group) {
+        Click(group.nRandomId);
+        Click(group.nInitId);
+        ASSERT_TRUE(Enabled(group.nTrainId));
+        ASSERT_TRUE(m_prompts.Messages().empty());
+    }
+
+    /// Clicks the group's training button, answering the dialog with p; returns
+    /// the whole seconds that the click took.
+    long Train(const NetworkGroup& group, const std::optional<TrainingParameters>& p) {
+        m_prompts.AnswerParameters(p);
+        const std::time_t before = std::time(nullptr);
+        Click(group.nTrainId);
+        return static_cast<long>(std::time(nullptr) - before);
+    }
+
+    CMlp& Net(const NetworkGroup& group) { return group.bMlp2 ? Dlg().Mlp2() : Dlg().Mlp(); }
+    bool Enabled(int nId) { return Window().IsControlEnabled(nId); }
+    QLabel* Static1003() { return Window().findChild<QLabel*>(QStringLiteral("control1003")); }
+    std::string Text1003() { return Static1003()->text().toStdString(); }
+    std::string Read(const std::string& strName) { return ReadFile(m_dir / strName); }
+    bool Exists(const std::string& strName) { return fs::exists(m_dir.Path() / strName); }
+
+    /// Entries of the working directory left behind by an unfinished write.
+    std::vector<std::string> TemporaryFiles() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    /// Enabled states of the given controls.
+    std::vector<bool> States(std::initializer_list<int> ids) {
+        std::vector<bool> states;
+        for (int nId : ids) states.push_back(Enabled(nId));
+        return states;
+    }
+};
+
+// --- The MLP -----------------------------------------------------------------
+
+// The command with the default-sized problem reduced to a 640-8-38 network,
+// two samples per class (some of them coloured or cut short), 100 epochs and
+// one test: logs and progress texts byte for byte against the reference.
+TEST_F(TrainingTest, MlpLogsAndProgressFollowAnIndependentRun) {
+    const NetFiles net = RandomNet(640, 8, 38, 7);
+    WriteNets(net, OneHotNet(52, 10));
+    const TrainingParameters p = Params(2, 0.2f, 0.5f, 100);
+    std::vector<Sample> samples;  // class-major
+    for (int c = 0; c < 38; ++c)
+        for (int s = 0; s < 2; ++s) {
+            const std::uint32_t nSeed = 1000 + 2 * c + s;
+            samples.push_back(c == 3 && s == 1    ? ShortSample(45)
+                              : c == 20 && s == 0 ? ColouredSample(RandomPixels(nSeed))
+                                                  : RandomSample(nSeed));
+            WriteSample("data", c, s, samples.back());
+        }
+    std::vector<std::vector<float>> inputs;
+    for (const Sample& sample : samples) inputs.push_back(sample.values);
+    std::vector<std::optional<std::vector<float>>> tests;
+    for (int k = 0; k < kTestsPerClass; ++k)
+        for (int c = 0; c < 38; ++c) {
+            // Some test files repeat training samples, so the test finds a few right answers.
+            const Sample sample = k < 2 ? samples[static_cast<size_t>(2 * c + k)] : RandomSample(5000 + 38 * k + c);
+            WriteSample("test", c, k, sample);
+            tests.push_back(sample.values);
+        }
+    const ReferenceRun ref(net, kMlpGroup, p, inputs, tests);
+    ASSERT_EQ(ref.correct.size(), 1u);
+    const float fTestError = static_cast<float>(1.0 - ref.correct[0] / 380.0);
+    ASSERT_GE(fTestError, 0.05f) << "the reference run would stop early; pick other data";
+
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlpGroup));
+    PaintedTexts painted(Static1003());
+    const long nSeconds = Train(kMlpGroup, p);
+
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    const std::string strFinal = Dlg().PicturePath();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(strFinal, m,
+                                 std::regex("Treniranje uspjesno zavrseno!\nUcenje je trajalo: (\\d\\d) sati, "
+                                            "(\\d\\d) minuta i (\\d\\d) sekundi\nUkupno 100 epoha")))
+        << strFinal;
+    EXPECT_LE(std::stol(m[1]) * 3600 + std::stol(m[2]) * 60 + std::stol(m[3]), nSeconds);
+    EXPECT_EQ(Text1003(), strFinal);
+
+    std::string strMeanLog = MeanLogHeader(p);
+    for (float fMean : ref.means) strMeanLog += FormatFixed(fMean) + "\n";
+    EXPECT_EQ(Read("sr_gr.txt"), strMeanLog + "\n" + strFinal);
+    EXPECT_EQ(Read("test_err.txt"), kTestLogHeader + "\n100 epoha : " + FormatFixed(fTestError));
+
+    // What the window showed: the start, then every epoch once; only the
+    // test epoch has the third line.
+    ASSERT_EQ(painted.texts.size(), 101u);
+    EXPECT_EQ(painted.texts[0], "Pocelo treniranje mreze!");
+    for (int e = 1; e <= 100; ++e) {
+        const float fPrevious = e == 1 ? 0.0f : ref.means[static_cast<size_t>(e - 2)];  // epoch 1: the mean itself
+        const float fMean = ref.means[static_cast<size_t>(e - 1)];
+        std::string strWant = EpochText(e, fMean, std::fabs(fPrevious - fMean));
+        if (e == 100) strWant += "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError);
+        EXPECT_EQ(painted.texts[static_cast<size_t>(e)], strWant) << "epoch " << e;
+    }
+
+    // The window keeps the trained weights in memory.
+    EXPECT_EQ(Weights(Dlg().Mlp()), Weights(*ref.pNet));
+}
+
+// Twenty epochs (the fewest the dialog allows): no test runs, the buttons
+// move on, and the trained set initialises a fresh window.
+TEST_F(TrainingTest, MlpShortRunEnablesTheTrainedCommandsAndItsWeightsLoadBack) {
+    WriteNets(RandomNet(640, 8, 38, 11), OneHotNet(52, 10));
+    for (int c = 0; c < 38; ++c) WriteSample("data", c, 0, RandomSample(300 + c));
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlpGroup));
+    const std::vector<bool> mlp2Before = States({IDC_INIT_MLP2, IDC_TRAIN_MLP2, IDC_CLASSIFY_MLP2});
+    Train(kMlpGroup, Params(1, 0.1f, 0.02f, 20));
+
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(CountLines(Read("sr_gr.txt")), MeanLogBreaks(20));
+    EXPECT_EQ(Read("test_err.txt"), kTestLogHeader);
+    EXPECT_TRUE(std::regex_match(Text1003(), std::regex("Treniranje uspjesno zavrseno!\nUcenje je trajalo: 00 sati, "
+                                                         "00 minuta i \\d\\d sekundi\nUkupno 20 epoha")))
+        << Text1003();
+    EXPECT_FALSE(Enabled(IDC_TRAIN_NETWORK));
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE, IDC_CLASSIFY_SAMPLES, IDC_RECOGNIZE_PLATE})
+        EXPECT_TRUE(Enabled(nId)) << nId;
+    EXPECT_FALSE(Enabled(IDC_RECOGNIZE_CHAR));  // waits for a picture
+    EXPECT_FALSE(Window().WaitCursorShown());
+    EXPECT_EQ(States({IDC_INIT_MLP2, IDC_TRAIN_MLP2, IDC_CLASSIFY_MLP2}), mlp2Before);
+    EXPECT_FALSE(Exists("sr_grMLP2.txt"));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+
+    const std::vector<float> trained = Weights(Dlg().Mlp());
+    Start();
+    Click(IDC_TRAINED_WEIGHTS);
+    Click(IDC_INIT_NETWORK);
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    const std::vector<float> loaded = Weights(Dlg().Mlp());
+    ASSERT_EQ(loaded.size(), trained.size());
+    for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], RoundedAsSaved(trained[i])) << "weight " << i;
+    EXPECT_TRUE(Enabled(IDC_CLASSIFY_SAMPLES));
+}
+
+TEST_F(TrainingTest, CancelInTheParametersDialogChangesNothing) {
+    WriteOneHotNets();
+    WriteOneHotSamples(kMlpGroup, 3);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlpGroup));
+    const std::vector<float> before = Weights(Dlg().Mlp());
+    const std::initializer_list<int> ids = {IDOK, IDCANCEL, IDC_OPEN_PICTURE, IDC_TRAIN_NETWORK,
+                                            IDC_CLASSIFY_SAMPLES, IDC_RECOGNIZE_PLATE, IDC_RECOGNIZE_CHAR};
+    const std::vector<bool> states = States(ids);
+    Train(kMlpGroup, std::nullopt);
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(States(ids), states);
+    EXPECT_EQ(Weights(Dlg().Mlp()), before);
+    EXPECT_EQ(Dlg().PicturePath(), "");
+    EXPECT_FALSE(Window().WaitCursorShown());
+    for (const char* szName : {"sr_gr.txt", "test_err.txt", "trained_w12f.mlp", "trained_w23f.mlp"})
+        EXPECT_FALSE(Exists(szName)) << szName;
+}
+
+// --- Both groups ---------------------------------------------------------------
+
+struct StopCase {
+    const char* name;
+    bool bMlp2;
+    int nMissing;      ///< test files removed
+    bool bDirectories; ///< test number 9 of every class is a directory
+    int nWantEpochs;
+    const char* wantTestError;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class TrainingStop : public TrainingTest, public ::testing::WithParamInterface<StopCase> {};
+
+// With the epoch limit at 101 the run ends after the test of epoch 100 only
+// when the test error is below 0.05; a test file that cannot be read is a
+// wrong answer.
+TEST_P(TrainingStop, EndsAfterTheTestOnlyBelowFivePercent) {
+    const StopCase& c = GetParam();
+    const NetworkGroup& group = c.bMlp2 ? kMlp2Group : kMlpGroup;
+    WriteOneHotNets();
+    WriteOneHotSamples(group, 1);
+    for (int i = 0; i < c.nMissing; ++i)
+        fs::remove(m_dir.Path() / SampleName(group.szTestDir, i % group.nClasses, i % kTestsPerClass));
+    if (c.bDirectories)
+        for (int k = 0; k < group.nClasses; ++k) {
+            const fs::path dir = m_dir.Path() / SampleName(group.szTestDir, k, 9);
+            fs::remove(dir);
+            fs::create_directory(dir);
+        }
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(group));
+    Train(group, Params(1, 0.1f, 0.1f, 101));
+
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(Read(group.szTestErrorLog), kTestLogHeader + "\n100 epoha : " + c.wantTestError);
+    EXPECT_EQ(CountLines(Read(group.szMeanErrorLog)), MeanLogBreaks(c.nWantEpochs));
+    EXPECT_TRUE(Text1003().ends_with("\nUkupno " + std::to_string(c.nWantEpochs) + " epoha")) << Text1003();
+    EXPECT_FALSE(Enabled(group.nTrainId));
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, TrainingStop, ::testing::Values(
+    StopCase{"Mlp361Of380GoesOn", false, 19, false, 101, "0.050000"},
+    StopCase{"Mlp362Of380Stops", false, 18, false, 100, "0.047368"},
+    StopCase{"MlpDirectoryInPlaceOfATestFileIsWrong", false, 0, true, 101, "0.100000"},
+    StopCase{"Mlp2Of100With95GoesOn", true, 5, false, 101, "0.050000"},
+    StopCase{"Mlp2Of100With96Stops", true, 4, false, 100, "0.040000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A missing training file stops the command before anything is trained or
+// written; once supplied, the same button trains.
+class MissingSample : public TrainingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MissingSample, NamesTheFirstMissingFileAndTouchesNothing) {
+    const NetworkGroup& group = GetParam() ? kMlp2Group : kMlpGroup;
+    WriteOneHotNets();
+    WriteOneHotSamples(group, 2);
+    // Loading goes class by class: 5_1 comes before 6_0, though not by sample number.
+    fs::remove(m_dir.Path() / SampleName(group.szDataDir, 6, 0));
+    fs::remove(m_dir.Path() / SampleName(group.szDataDir, 5, 1));
+    const std::vector<std::string> logs = {group.szMeanErrorLog, group.szTestErrorLog, group.szTrainedWeights[0],
+                                           group.szTrainedWeights[1]};
+    for (const std::string& strName : logs) WriteFile(m_dir / strName, "earlier " + strName);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(group));
+    const std::vector<float> before = Weights(Net(group));
+    Train(group, Params(2, 0.1f, 0.1f, 20));
+
+    EXPECT_EQ(m_prompts.Messages(),
+              std::vector<std::string>{msg::kSampleMissing + (m_dir / SampleName(group.szDataDir, 5, 1))});
+    for (const std::string& strName : logs) EXPECT_EQ(Read(strName), "earlier " + strName);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(Weights(Net(group)), before);
+    EXPECT_EQ(Text1003(), "");
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE, group.nTrainId}) EXPECT_TRUE(Enabled(nId)) << nId;
+    EXPECT_FALSE(Enabled(group.nClassifyId));
+    EXPECT_FALSE(Window().WaitCursorShown());
+
+    m_prompts.ClearMessages();
+    WriteSample(group.szDataDir, 5, 1, OneHotSample(group, 5));
+    WriteSample(group.szDataDir, 6, 0, OneHotSample(group, 6));
+    Train(group, Params(2, 0.1f, 0.1f, 20));
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_FALSE(Enabled(group.nTrainId));
+    EXPECT_TRUE(Enabled(group.nClassifyId));
+    EXPECT_TRUE(Read(group.szMeanErrorLog).starts_with(kMeanLogHeaderStart + "2, broj epoha: 20,\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, MissingSample, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Mlp2" : "Mlp"; });
+
+struct BlockedCase {
+    const char* name;
+    bool bMlp2;
+    const char* blocked;  ///< made a directory, so it cannot be created
+};
+void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockedLog : public TrainingTest, public ::testing::WithParamInterface<BlockedCase> {};
+
+// A log that cannot be created is named before any epoch runs.
+TEST_P(BlockedLog, IsNamedAndNothingIsTrained) {
+    const BlockedCase& c = GetParam();
+    const NetworkGroup& group = c.bMlp2 ? kMlp2Group : kMlpGroup;
+    WriteOneHotNets();
+    WriteOneHotSamples(group, 1);
+    fs::create_directory(m_dir.Path() / c.blocked);
+    const std::string strOther =
+        c.blocked == std::string(group.szMeanErrorLog) ? group.szTestErrorLog : group.szMeanErrorLog;
+    WriteFile(m_dir / strOther, "earlier");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(group));
+    CMlp& net = Net(group);
+    const std::vector<float> before = Weights(net);
+    Train(group, Params(1, 0.1f, 0.1f, 20));
+
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kFileNotWritten + (m_dir / c.blocked)});
+    EXPECT_EQ(Weights(net), before);
+    EXPECT_EQ(Read(strOther), "earlier");
+    EXPECT_FALSE(Exists(group.szTrainedWeights[0]));
+    EXPECT_FALSE(Exists(group.szTrainedWeights[1]));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(Text1003(), "");
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE, group.nTrainId}) EXPECT_TRUE(Enabled(nId)) << nId;
+    EXPECT_FALSE(Enabled(group.nClassifyId));
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, BlockedLog, ::testing::Values(
+    BlockedCase{"MeanLog", false, "sr_gr.txt"},
+    BlockedCase{"TestLog", false, "test_err.txt"},
+    BlockedCase{"Mlp2MeanLog", true, "sr_grMLP2.txt"},
+    BlockedCase{"Mlp2TestLog", true, "test_errMLP2.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class BlockedWeights : public TrainingTest, public ::testing::WithParamInterface<int> {};
+
+// A trained weight file that cannot be written is named; the run still ends
+// normally and the other file is written.
+TEST_P(BlockedWeights, IsNamedAndTheOtherIsWritten) {
+    const int nBlocked = GetParam();
+    WriteOneHotNets();
+    WriteOneHotSamples(kMlpGroup, 1);
+    const std::string strBlocked = kMlpGroup.szTrainedWeights[nBlocked];
+    const std::string strOther = kMlpGroup.szTrainedWeights[1 - nBlocked];
+    fs::create_directory(m_dir.Path() / strBlocked);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlpGroup));
+    Train(kMlpGroup, Params(1, 0.1f, 0.1f, 20));
+
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kFileNotWritten + (m_dir / strBlocked)});
+    EXPECT_EQ(CountLines(Read(strOther)), 38);  // one line per node of either layer
+    EXPECT_TRUE(Read("sr_gr.txt").ends_with("\nUkupno 20 epoha"));
+    EXPECT_FALSE(Enabled(IDC_TRAIN_NETWORK));
+    EXPECT_TRUE(Enabled(IDC_CLASSIFY_SAMPLES));
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, BlockedWeights, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "HiddenLayer" : "OutputLayer"; });
+
+struct ShapeCase {
+    const char* name;
+    bool bMlp2;
+    int nInputs, nOutputs;
+    const char* wantMentioned;  ///< the node count the message must give
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class TrainingShape : public TrainingTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+// A description that does not fit the samples or the classes is refused with
+// one message before any epoch; the network is left as initialised.
+TEST_P(TrainingShape, IsRefusedBeforeTraining) {
+    const ShapeCase& c = GetParam();
+    const NetworkGroup& group = c.bMlp2 ? kMlp2Group : kMlpGroup;
+    const NetFiles odd = RandomNet(c.nInputs, 3, c.nOutputs, 5);
+    if (c.bMlp2)
+        WriteNets(OneHotNet(38, 38), odd);
+    else
+        WriteNets(odd, OneHotNet(52, 10));
+    WriteOneHotSamples(group, 1);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(group));
+    CMlp& net = Net(group);
+    const std::vector<float> before = Weights(net);
+    Train(group, Params(1, 0.1f, 0.1f, 20));
+
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_NE(m_prompts.Messages()[0].find(c.wantMentioned), std::string::npos) << m_prompts.Messages()[0];
+    EXPECT_EQ(Weights(net), before);
+    EXPECT_FALSE(Exists(group.szMeanErrorLog));
+    EXPECT_FALSE(Exists(group.szTrainedWeights[0]));
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE, group.nTrainId}) EXPECT_TRUE(Enabled(nId)) << nId;
+    EXPECT_FALSE(Window().WaitCursorShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, TrainingShape, ::testing::Values(
+    ShapeCase{"MlpWith37Outputs", false, 640, 37, "38"},
+    ShapeCase{"MlpWith39Outputs", false, 640, 39, "38"},
+    ShapeCase{"MlpWith641Inputs", false, 641, 38, "640"},
+    ShapeCase{"Mlp2With51Inputs", true, 51, 10, "52"},
+    ShapeCase{"Mlp2With53Inputs", true, 53, 10, "52"},
+    ShapeCase{"Mlp2With11Outputs", true, 52, 11, "10"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- MLP2 --------------------------------------------------------------------
+
+// MLP2 learns the projections of its samples (computed here from the pixels,
+// coloured and short files included), with its own targets, logs, start text
+// and weight files, and leaves the MLP group alone.
+TEST_F(TrainingTest, Mlp2LearnsProjectionsWithItsOwnFilesAndTexts) {
+    const NetFiles net = RandomNet(52, 6, 10, 23);
+    WriteNets(RandomNet(640, 3, 38, 1), net);
+    const TrainingParameters p = Params(3, 0.3f, 0.25f, 100);
+    std::vector<std::vector<float>> inputs;
+    for (int c = 0; c < 10; ++c)
+        for (int s = 0; s < 3; ++s) {
+            // A row of ink in every sample keeps the projections apart.
+            std::vector<int> pixels = RandomPixels(700 + 3 * c + s);
+            std::fill_n(pixels.begin() + 20 * (c + 3 * s), 20, 1);
+            const Sample sample = c == 4 && s == 2   ? ShortSample(70)
+                                  : c == 7 && s == 0 ? ColouredSample(pixels)
+                                                     : SampleOf(pixels);
+            WriteSample("dataMLP2", c, s, sample);
+            inputs.push_back(ProjectionOf(sample.values));
+        }
+    std::vector<std::optional<std::vector<float>>> tests;
+    Sample last;
+    for (int k = 0; k < kTestsPerClass; ++k)
+        for (int c = 0; c < 10; ++c) {
+            const Sample sample = RandomSample(9000 + 10 * k + c);
+            WriteSample("testMLP2", c, k, sample);
+            tests.push_back(ProjectionOf(sample.values));
+            last = sample;
+        }
+    const ReferenceRun ref(net, kMlp2Group, p, inputs, tests);
+    ASSERT_EQ(ref.correct.size(), 1u);
+    const float fTestError = static_cast<float>(1.0 - ref.correct[0] / 100.0);
+    ASSERT_GE(fTestError, 0.05f) << "the reference run would stop early; pick other data";
+
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlp2Group));
+    const std::initializer_list<int> mlpIds = {IDC_INIT_NETWORK, IDC_RANDOM_WEIGHTS, IDC_TRAINED_WEIGHTS,
+                                               IDC_TRAIN_NETWORK, IDC_RECOGNIZE_CHAR, IDC_CLASSIFY_SAMPLES,
+                                               IDC_RECOGNIZE_PLATE};
+    const std::vector<bool> mlpBefore = States(mlpIds);
+    PaintedTexts painted(Static1003());
+    Train(kMlp2Group, p);
+
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    const std::string strFinal = Dlg().PicturePath();
+    EXPECT_TRUE(strFinal.starts_with("Treniranje uspjesno zavrseno!\n")) << strFinal;
+    EXPECT_TRUE(strFinal.ends_with("\nUkupno 100 epoha")) << strFinal;
+    std::string strMeanLog = MeanLogHeader(p);
+    for (float fMean : ref.means) strMeanLog += FormatFixed(fMean) + "\n";
+    EXPECT_EQ(Read("sr_grMLP2.txt"), strMeanLog + "\n" + strFinal);
+    EXPECT_EQ(Read("test_errMLP2.txt"), kTestLogHeader + "\n100 epoha : " + FormatFixed(fTestError));
+    ASSERT_EQ(painted.texts.size(), 101u);
+    EXPECT_EQ(painted.texts[0], "Pocelo treniranje mreze MLP2!");
+    EXPECT_EQ(painted.texts[100], EpochText(100, ref.means[99], std::fabs(ref.means[98] - ref.means[99])) +
+                                      "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError));
+    EXPECT_EQ(Weights(Dlg().Mlp2()), Weights(*ref.pNet));
+
+    // The test went through the projection file: it holds the last test sample's.
+    std::string strProjection;
+    for (float v : ProjectionOf(last.values)) strProjection += FormatFixed(v) + " ";
+    EXPECT_EQ(Read("projekcija.txt"), strProjection);
+
+    EXPECT_FALSE(Enabled(IDC_TRAIN_MLP2));
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE, IDC_CLASSIFY_MLP2}) EXPECT_TRUE(Enabled(nId)) << nId;
+    EXPECT_EQ(States(mlpIds), mlpBefore);
+    for (const char* szName : {"sr_gr.txt", "test_err.txt", "trained_w12f.mlp", "trained_w23f.mlp"})
+        EXPECT_FALSE(Exists(szName)) << szName;
+
+    const std::vector<float> trained = Weights(Dlg().Mlp2());
+    Start();
+    Click(IDC_TRAINED_FACTORS);
+    Click(IDC_INIT_MLP2);
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    const std::vector<float> loaded = Weights(Dlg().Mlp2());
+    ASSERT_EQ(loaded.size(), trained.size());
+    for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], RoundedAsSaved(trained[i])) << "weight " << i;
+}
+
+}  // namespace
