@@ -1,0 +1,118 @@
+// The training command as the button runs it: parameters dialog answered from
+// a script, 760 sample files loaded from a work directory, 20 epochs with
+// their progress texts and logs, trained weights saved.
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "CharacterClasses.h"
+#include "ControlPanel.h"
+#include "DialogTemplate.h"
+#include "Prompts.h"
+#include "TextItems.h"
+#include "VelmorDlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kInputs = 640;
+constexpr int kHidden = 64;
+constexpr int kSamplesPerClass = 20;
+constexpr int kEpochs = 20;
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string RandomWeights(std::mt19937& rng, int nCount) {
+    std::uniform_real_distribution<double> weight(-0.05, 0.05);
+    std::string text;
+    for (int i = 0; i < nCount; ++i) {
+        AppendFixed(text, weight(rng));
+        text += ' ';
+        if (i % 20 == 19) text += '\n';
+    }
+    return text;
+}
+
+// A work directory with a 640-64-38 network, its initial weights and 20
+// samples per class: a sparse prototype per class with a few pixels flipped
+// in every sample, written as pattern files.
+class WorkDir {
+public:
+    WorkDir() : m_path(fs::temp_directory_path() / ("velmor-bench-" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(m_path / "data");
+        fs::create_directories(m_path / "test");
+        std::mt19937 rng(20240612);
+        WriteText(m_path / "mlp_s", "#3\n" + std::to_string(kInputs) + "\n" + std::to_string(kHidden) + "\n" +
+                                        std::to_string(kMlpClassCount) + "\n");
+        WriteText(m_path / "w12f.mlp", RandomWeights(rng, kInputs * kHidden));
+        WriteText(m_path / "w23f.mlp", RandomWeights(rng, kHidden * kMlpClassCount));
+        std::bernoulli_distribution ink(0.15);
+        std::uniform_int_distribution<int> pixel(0, kInputs - 1);
+        for (int c = 0; c < kMlpClassCount; ++c) {
+            std::vector<int> prototype(kInputs);
+            for (int& v : prototype) v = ink(rng) ? 1 : 0;
+            for (int s = 0; s < kSamplesPerClass; ++s) {
+                std::vector<int> sample = prototype;
+                for (int k = 0; k < 12; ++k) sample[static_cast<size_t>(pixel(rng))] ^= 1;
+                std::string text;
+                for (int i = 0; i < kInputs; ++i) text += std::to_string(sample[static_cast<size_t>(i)]) +
+                                                          (i % 20 == 19 ? " \n" : " ");
+                WriteText(m_path / "data" / (std::to_string(c) + "_" + std::to_string(s) + ".txt"), text);
+            }
+        }
+    }
+    ~WorkDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    std::string Path() const { return m_path.string(); }
+
+private:
+    fs::path m_path;
+};
+
+void BM_TrainingCommand(benchmark::State& state) {
+    const WorkDir dir;
+    TrainingParameters params = DefaultTrainingParameters();
+    params.m_nSamplesPerChar = kSamplesPerClass;
+    params.m_nEpochs = kEpochs;
+
+    for (auto _ : state) {
+        // Every run starts from the initial weights in a fresh window.
+        state.PauseTiming();
+        HeadlessPanel panel;
+        ScriptedPrompts prompts;
+        CVelmorDlg dlg(panel, prompts);
+        dlg.OnInitDialog(dir.Path());
+        prompts.ClearMessages();  // no MLP2 description here
+        panel.SetCheck(IDC_RANDOM_WEIGHTS, true);
+        dlg.OnInitNetwork();
+        prompts.AnswerParameters(params);
+        state.ResumeTiming();
+
+        dlg.OnTrainNetwork();
+
+        state.PauseTiming();
+        if (!prompts.Messages().empty() || panel.IsControlEnabled(IDC_TRAIN_NETWORK)) {
+            state.SkipWithError(prompts.Messages().empty() ? "training did not complete"
+                                                           : prompts.Messages().front().c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    // Seconds per epoch, the loading of the samples and the writing of the
+    // logs and weights spread over the run's epochs. Measured in CPU time:
+    // the command is single-threaded, and CPU time stays steady on a busy machine.
+    state.counters["epoch"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEpochs,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TrainingCommand)->Unit(benchmark::kMillisecond);
