@@ -101,6 +101,20 @@ bool WritePictures(const fs::path& dir, const DemoGenerator& generator, std::str
     return true;
 }
 
+// Held-out test samples as pictures, one directory per class, so that the
+// program's own sample classification counts how many of each it reads right.
+bool WriteHeldOutPictures(const fs::path& dir, const DemoGenerator& generator, std::string* pError) {
+    for (int nClass = 0; nClass < kClassCount; ++nClass) {
+        const fs::path classDir = dir / ClassLabel(nClass).toStdString();
+        if (!MakeDirectory(classDir, pError)) return false;
+        for (int nIndex = 0; nIndex < kTestSamples; ++nIndex) {
+            const CharPicture picture = generator.Sample(SampleSet::HeldOutTest, nClass, nIndex);
+            if (!WriteImage(classDir / (std::to_string(nIndex) + ".bmp"), picture, "BMP", pError)) return false;
+        }
+    }
+    return true;
+}
+
 bool WritePlates(const fs::path& dir, const DemoGenerator& generator, std::string* pError) {
     if (!MakeDirectory(dir, pError)) return false;
     std::string strExpected;
@@ -187,7 +201,8 @@ bool WriteDemoData(const fs::path& dir, const DemoRequest& request, const DemoGe
         return (!request.bTest ||
                 WriteSampleSet(dir / "test", generator, SampleSet::HeldOutTest, allClasses, kTestSamples, pError)) &&
                (!request.bMlp2 || WriteSampleSet(dir / "testMLP2", generator, SampleSet::HeldOutTestMlp2, kMlp2Classes,
-                                                 kTestSamples, pError));
+                                                 kTestSamples, pError)) &&
+               (!request.bPictures || WriteHeldOutPictures(dir / "pictures", generator, pError));
     }
     return (!request.bData ||
             WriteSampleSet(dir / "data", generator, SampleSet::Data, allClasses, request.nSamples, pError)) &&

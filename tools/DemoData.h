@@ -61,11 +61,12 @@ private:
 /// What one run writes below its directory.
 struct DemoRequest {
     int nSamples = kDefaultSamples;  ///< per class in data/ and dataMLP2/
-    bool bHeldOut = false;           ///< test/ and testMLP2/ from the held-out faces; nothing else
+    bool bHeldOut = false;           ///< test/, testMLP2/ and pictures/ from the held-out faces; nothing else
     bool bData = true;               ///< data/
     bool bTest = true;               ///< test/
     bool bMlp2 = true;               ///< dataMLP2/ and testMLP2/ (testMLP2/ alone when held out)
-    bool bPictures = true;           ///< pictures/: BMP copies of the first test samples, a few as JPEG
+    bool bPictures = true;           ///< pictures/: BMP copies of the first test samples, a few as JPEG;
+                                     ///< held out: pictures/<class>/<k>.bmp, the held-out test samples
     bool bPlates = true;             ///< plates/: one directory per plate and expected.txt
 };
 

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
         "  data      data/<class>_<n>.txt, training samples\n"
         "  test      test/<class>_<k>.txt, ten test samples per class\n"
         "  mlp2      dataMLP2/ and testMLP2/ for the ten MLP2 classes\n"
-        "  pictures  pictures/: BMP copies of the first test samples, a few also as JPEG\n"
+        "  pictures  pictures/: BMP copies of the first test samples, a few also as JPEG; with --held-out\n"
+        "            pictures/<class>/<k>.bmp, the held-out test samples, for the program's classify command\n"
         "  plates    plates/: one directory per plate and expected.txt\n"
         "The same seed and fonts give the same files.\n"
         "Training faces: %1.\nHeld-out faces: %2.").arg(FaceNames(false), FaceNames(true)));
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
                                            QStringLiteral("N"), QString::number(kDefaultSamples));
     const QCommandLineOption heldOutOption(
         QStringLiteral("held-out"),
-        QStringLiteral("Write test/ and testMLP2/ from the held-out faces only, for measuring unseen faces."));
+        QStringLiteral("Write test/ and testMLP2/ (and pictures/ when named) from the held-out faces only, for\n"
+                       "measuring unseen faces."));
     const QCommandLineOption fontDirOption(QStringLiteral("font-dir"),
                                            QStringLiteral("Where the font packages are installed (default %1).").arg(kDefaultFontDir),
                                            QStringLiteral("DIR"), QString::fromLatin1(kDefaultFontDir));
@@ -96,9 +98,10 @@ int main(int argc, char** argv) {
         request.bPlates = positional.contains(QStringLiteral("plates"));
     }
     if (request.bHeldOut) {
-        if (!positional.isEmpty() && (request.bData || request.bPictures || request.bPlates))
-            return Fail(2, QStringLiteral("--held-out writes only test and mlp2"));
-        request.bData = request.bPictures = request.bPlates = false;
+        if (!positional.isEmpty() && (request.bData || request.bPlates))
+            return Fail(2, QStringLiteral("--held-out writes only test, mlp2 and pictures"));
+        if (positional.isEmpty()) request.bPictures = false;
+        request.bData = request.bPlates = false;
     }
 
     FaceOutlines outlines;

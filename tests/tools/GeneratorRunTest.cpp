@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
 #include "DemoData.h"
+#include "PlateSyntax.h"
 #include "TestFiles.h"
 #include "ToolsTestSupport.h"
 
@@ -18,6 +21,11 @@ namespace {
 // and copy the same relative paths from there into reference/demo and
 // reference/held-out.
 const fs::path kReference = VELMOR_GEN_REFERENCE;
+
+// The bundled demo working directory; its samples, pictures and plates are
+// velmor-gen's output with the default seed, and its trained network was
+// trained on them.
+const fs::path kCommittedDemo = VELMOR_DEMO_DIR;
 
 std::string Name(int nClass, int nIndex) { return std::to_string(nClass) + "_" + std::to_string(nIndex) + ".txt"; }
 
@@ -104,6 +112,35 @@ TEST_F(GeneratedDemo, MatchesTheCommittedReferenceByteForByte) {
         }
     }
     EXPECT_GE(nCompared, 10) << "the reference set is missing";
+}
+
+TEST_F(GeneratedDemo, CommittedDemoDirectoryIsTheRegeneration) {
+#ifdef VELMOR_UNOPTIMISED_BUILD
+    GTEST_SKIP() << "the demo directory is made by the optimised build";
+#endif
+    // Everything the generator writes, and nothing more in its directories:
+    // a stale or hand-edited sample would train the shipped network on data
+    // nobody can make again.
+    std::vector<std::string> committed;
+    for (const char* szDir : {"data", "test", "dataMLP2", "testMLP2", "pictures", "plates"}) {
+        for (const std::string& strFile : FilesBelow(kCommittedDemo / szDir)) committed.push_back(std::string(szDir) + "/" + strFile);
+    }
+    ASSERT_EQ(FilesBelow(Demo()), Sorted(committed)) << "regenerate with: velmor-gen demo";
+    for (const std::string& strFile : committed)
+        EXPECT_EQ(ReadFile((Demo() / strFile).string()), ReadFile((kCommittedDemo / strFile).string())) << strFile;
+}
+
+TEST(DemoPlates, SyntaxCheckLeavesEveryPlateAsItIs) {
+    // A plate the check would change can never be read back exactly, however
+    // well the network reads its characters.
+    QStringEncoder toCp1250("windows-1250");
+    for (const DemoPlate& plate : DemoPlates()) {
+        const std::string strWantCode = QByteArray(toCp1250(QString::fromUtf8(plate.szCode))).toStdString();
+        const std::string strWantReg = QByteArray(toCp1250(QString::fromUtf8(plate.szRegistration))).toStdString();
+        std::string strCode = strWantCode, strReg = strWantReg;
+        CheckPlateSyntax(strCode, strReg);
+        EXPECT_EQ(strWantCode + " " + strWantReg, strCode + " " + strReg) << "plate " << plate.szDir;
+    }
 }
 
 TEST_F(GeneratedDemo, LaysOutEverySetAsTheProgramNamesIt) {
@@ -231,6 +268,27 @@ TEST_F(GeneratedDemo, PicturesAreCopiesOfTheFirstTestSamples) {
     }
 }
 
+TEST_F(GeneratedDemo, HeldOutPicturesAreTheHeldOutTestSamplesOneDirectoryPerClass) {
+    TempDir dir;
+    const GenRun run = RunGenerator({QStringLiteral("--held-out"), QString::fromStdString(dir.Path().string()), QStringLiteral("pictures")});
+    ASSERT_EQ(0, run.nExit) << run.strErr;
+    std::vector<std::string> want;
+    for (int nClass = 0; nClass < kClassCount; ++nClass) {
+        for (int nIndex = 0; nIndex < kTestSamples; ++nIndex)
+            want.push_back("pictures/" + ClassLabel(nClass).toStdString() + "/" + std::to_string(nIndex) + ".bmp");
+    }
+    ASSERT_EQ(Sorted(want), FilesBelow(dir.Path()));
+    for (int nClass = 0; nClass < kClassCount; ++nClass) {
+        for (int nIndex = 0; nIndex < kTestSamples; ++nIndex) {
+            const std::string strPicture = "pictures/" + ClassLabel(nClass).toStdString() + "/" + std::to_string(nIndex) + ".bmp";
+            std::string strWhy;
+            const auto picture = ReadPictureBmp(dir.Path() / strPicture, &strWhy);
+            ASSERT_TRUE(picture) << strPicture << ": " << strWhy;
+            EXPECT_EQ(PatternAt(HeldOut() / "test" / Name(nClass, nIndex)), *picture) << strPicture;
+        }
+    }
+}
+
 TEST_F(GeneratedDemo, HeldOutSetIsNotTheTrainingFacesTestSet) {
     for (const char* szDir : {"test", "testMLP2"}) {
         for (const std::string& strFile : FilesBelow(HeldOut() / szDir))
@@ -301,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineError, ::testing::Values(
     CommandCase{"SeedNotANumber", {"--seed", "x7", "@DIR"}, 2, "--seed wants"},
     CommandCase{"NegativeSeed", {"--seed", "-1", "@DIR"}, 2, "--seed wants"},
     CommandCase{"NoSamples", {"--samples", "0", "@DIR"}, 2, "--samples wants"},
-    CommandCase{"HeldOutWithPlates", {"--held-out", "@DIR", "test", "plates"}, 2, "--held-out writes only test and mlp2"},
+    CommandCase{"HeldOutWithPlates", {"--held-out", "@DIR", "test", "plates"}, 2, "--held-out writes only test, mlp2 and pictures"},
     CommandCase{"FontsMissing", {"--font-dir", "@EMPTY", "@DIR"}, 1, "is missing (install fonts-"},
     CommandCase{"DirectoryIsAFile", {"@FILE"}, 1, "cannot create directory"}),
     [](const auto& info) { return std::string(info.param.name); });
