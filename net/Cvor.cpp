@@ -31,12 +31,7 @@ bool CCvor::Init(int nInputs, const char* szKind, float fThreshold) {
 
 bool CCvor::Activate() {
     if (!m_pInput) return false;
-    const float fSum = netmath::WeightedSum(m_pWeight.get(), m_pInput.get(), m_nInputs);
-    const float a = static_cast<float>(static_cast<double>(fSum) - static_cast<double>(m_fThreshold));
-    if (std::strcmp(m_szKind, "sigm") == 0)
-        m_fOutput = static_cast<float>(Sigmoid(1.0, a));
-    else
-        m_fOutput = a;
+    m_fOutput = OutputFor(netmath::WeightedSum(m_pWeight.get(), m_pInput.get(), m_nInputs));
     return true;
 }
 

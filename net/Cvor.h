@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstring>
 #include <istream>
 #include <memory>
+
+#include "NetArithmetic.h"
 
 /// Logistic function 1 / (1 + exp(-slope * x)), in double precision.
 double Sigmoid(double slope, double x);
@@ -19,6 +22,16 @@ public:
 
     /// Computes m_fOutput from the inputs; false when the node has no inputs.
     bool Activate();
+
+    /// True for the kind "sigm", whose output is logistic; any other kind
+    /// passes its net input through.
+    bool IsLogistic() const { return std::memcmp(m_szKind, "sigm", 5) == 0; }
+
+    /// The output this node gives for a weighted sum of its inputs.
+    float OutputFor(float fSum) const {
+        const float a = netmath::NetInput(fSum, m_fThreshold);
+        return IsLogistic() ? static_cast<float>(Sigmoid(1.0, a)) : a;
+    }
 
     /// Reads one "%d " item per input. An item that is not a plain integer
     /// reads as 0; an input past the end of the stream becomes 0. Returns false

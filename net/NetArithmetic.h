@@ -20,6 +20,11 @@ inline float WeightedSum(const float* pWeight, const float* pInput, int n) {
     return fSum;
 }
 
+/// A node's net input: its weighted sum less its threshold.
+inline float NetInput(float fSum, float fThreshold) {
+    return static_cast<float>(static_cast<double>(fSum) - static_cast<double>(fThreshold));
+}
+
 /// Error term of an output node: o (1 - o) (t - o).
 inline float OutputDelta(float fOutput, float fTarget) {
     const double o = fOutput;

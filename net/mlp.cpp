@@ -9,6 +9,7 @@
 
 #include "CharacterClasses.h"
 #include "NetArithmetic.h"
+#include "PackedNet.h"
 #include "ReplacingFile.h"
 #include "TextItems.h"
 
@@ -119,7 +120,26 @@ bool CMlp::LoadWeights(std::istream& first, std::istream& second) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // Without room for the packed copy the plain loops do the same work.
+    if (!m_pPacked) m_pPacked = PackedNet::Create(m_pLayerSize[0], m_pLayerSize[1], m_pLayerSize[2]);
+    m_bPackedStale = true;
     return true;
+}
+
+bool CMlp::UseKernelPath(KernelPath path) {
+    const LaneKernels* pKernels = KernelsFor(path);
+    if (!pKernels) return false;
+    m_kernelPath = path;
+    m_pKernels = pKernels;
+    return true;
+}
+
+PackedNet* CMlp::PackedFor() {
+    if (!m_pPacked || m_nLayers != 3) return nullptr;
+    CCvor* const pLayer[3] = {m_pLayer[0].get(), m_pLayer[1].get(), m_pLayer[2].get()};
+    if (!m_pPacked->Ready(pLayer, m_bPackedStale, *m_pKernels)) return nullptr;
+    m_bPackedStale = false;
+    return m_pPacked.get();
 }
 
 bool CMlp::SaveWeights(const std::string& path, int nLayer) const {
@@ -138,6 +158,8 @@ bool CMlp::SaveWeights(const std::string& path, int nLayer) const {
 }
 
 void CMlp::Propagate() {
+    if (PackedNet* pPacked = PackedFor())
+        if (pPacked->Propagate(*m_pKernels)) return;
     if (m_nLayers < 1) return;
     for (int j = 0; j < m_pLayerSize[0]; ++j) m_pLayer[0][j].Activate();
     for (int l = 1; l < m_nLayers; ++l) {
@@ -234,6 +256,9 @@ void CMlp::AllocTrainingArrays() {
 
 float CMlp::TrainStep(const float* pInput, const float* pTarget, float fRate, float fMomentum) {
     if (!IsWired() || !m_pDelta || !m_pPrevWeight) return 0.0f;
+    float fError = 0.0f;
+    if (PackedNet* pPacked = PackedFor())
+        if (pPacked->TrainStep(*m_pKernels, pInput, pTarget, fRate, fMomentum, fError)) return fError;
     const int nOut = m_nLayers - 1;
 
     for (int i = 0; i < m_pLayerSize[0]; ++i) m_pLayer[0][i].m_pInput[0] = pInput[i];
@@ -245,7 +270,6 @@ float CMlp::TrainStep(const float* pInput, const float* pTarget, float fRate, fl
         }
     for (int l = 0; l < m_nLayers; ++l) std::fill_n(m_pDelta[l].get(), m_pLayerSize[l], 0.0f);
 
-    float fError = 0.0f;
     for (int nRound = 0; nRound < 4; ++nRound) {
         Propagate();
 

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "Cvor.h"
+#include "LaneKernels.h"
+
+class PackedNet;
 
 /// Outcome of reading a network description file.
 enum class DescriptionStatus {
@@ -49,6 +52,12 @@ public:
     /// Forward pass over every layer.
     void Propagate();
 
+    /// Computes the forward pass and training with the kernels of this path
+    /// from now on; false, changing nothing, when the processor cannot run it.
+    /// Every path gives the same bits; a network starts on BestKernelPath().
+    bool UseKernelPath(KernelPath path);
+    KernelPath CurrentKernelPath() const { return m_kernelPath; }
+
     /// Loads a pattern file ("%d " items) into the input layer, propagates and
     /// returns the winning output node; -1 when none wins, -2 when the file
     /// cannot be opened.
@@ -81,7 +90,13 @@ public:
 
     int LayerCount() const { return m_nLayers; }
     int LayerSize(int nLayer) const { return m_pLayerSize[nLayer]; }
-    CCvor& Node(int nLayer, int nNode) { return m_pLayer[nLayer][nNode]; }
+    /// A node to read or change. The network takes its weights afresh for the
+    /// next forward pass or training step after this call; a weight changed
+    /// through a reference kept from before the last of those is not seen.
+    CCvor& Node(int nLayer, int nNode) {
+        m_bPackedStale = true;
+        return m_pLayer[nLayer][nNode];
+    }
     const CCvor& Node(int nLayer, int nNode) const { return m_pLayer[nLayer][nNode]; }
 
 private:
@@ -94,4 +109,12 @@ private:
     std::unique_ptr<std::unique_ptr<float[]>[]> m_pDelta;
     std::unique_ptr<std::unique_ptr<std::unique_ptr<float[]>[]>[]> m_pPrevWeight;
     std::unique_ptr<std::unique_ptr<CCvor[]>[]> m_pLayer;
+
+    // The fast arithmetic, present once weights have been loaded; used while
+    // the nodes stay wired as loading left them, else the plain loops run.
+    PackedNet* PackedFor();
+    std::unique_ptr<PackedNet> m_pPacked;
+    bool m_bPackedStale = true;
+    KernelPath m_kernelPath = BestKernelPath();
+    const LaneKernels* m_pKernels = KernelsFor(m_kernelPath);
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The inner loops of the forward pass and of training, written once and
+// compiled for several instruction sets. Every lane is a different node, so
+// each node's sum still runs over its inputs in order and every lane gives
+// exactly what the scalar arithmetic of NetArithmetic.h gives.
+//
+// Weights are kept "input-major": row r holds weight r of consecutive nodes
+// side by side, rows are `stride` floats apart, and stride is a multiple of
+// kLaneAlign so every path can run over whole rows (padding lanes hold zeros
+// and their results are never read).
+
+/// Row width that every path can cover with whole vectors.
+inline constexpr int kLaneAlign = 16;
+
+/// The instruction sets a network can compute with.
+enum class KernelPath {
+    Portable,  ///< plain C++, any processor
+    Avx2,      ///< AVX2 with FMA, four double lanes
+    Avx512,    ///< AVX-512 Foundation, eight double lanes
+};
+
+/// In every kernel the rows taken are rows[order[i]] for i = 0..nRows-1, in
+/// that order (rows[i] when order is null), and x[i] is the input that row i
+/// of the list multiplies. Every x[i] is a float value.
+struct LaneKernels {
+    /// sums[n] = (float)(sums[n] + row[n] * x[i]) for each listed row in turn
+    /// and every lane n < nLanes. Quickest when most x[i] are 1.
+    void (*sumRows)(float* sums, const float* rows, size_t stride, const int* order, int nRows, const double* x,
+                    int nLanes);
+
+    /// The same sums, quicker for general x.
+    void (*sumRowsWide)(float* sums, const float* rows, size_t stride, const int* order, int nRows,
+                        const double* x, int nLanes);
+
+    /// The momentum rule on each listed row: with w a weight and p its
+    /// previous value, p = w and w = (rd[n] * x[i] + w) + momentum * (w - p).
+    /// p is read from prevIn and written to prev; in the first update of a
+    /// call, when the previous weights are the weights, prevIn is rows.
+    /// When sums is not null each updated row is then added into sums as
+    /// sumRows would, fusing one round's update with the next forward pass.
+    /// rd[n] may be any double, momentum a float value, and so x[i] when
+    /// sums is not null.
+    void (*updateRows)(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
+                       const double* x, const double* rd, double momentum, int nLanes, float* sums);
+
+    /// True when one of w[0..n) is not finite or is -0: an input of 0 leaves
+    /// a weight and its product untouched only when it is an ordinary number.
+    bool (*anyUnusual)(const float* w, int n);
+};
+
+/// The kernels of a path, or nullptr when this processor cannot run it.
+const LaneKernels* KernelsFor(KernelPath path);
+
+/// The widest path this processor runs, chosen once per process.
+KernelPath BestKernelPath();
+
+/// Every path this processor runs, narrowest first.
+std::vector<KernelPath> AvailableKernelPaths();
+
+/// "portable", "avx2" or "avx512".
+const char* KernelPathName(KernelPath path);
+
+// One table per translation unit, each compiled for its own instruction set.
+const LaneKernels& PortableLaneKernels();
+#if defined(VELMOR_X86_KERNELS)
+const LaneKernels& Avx2LaneKernels();
+const LaneKernels& Avx512LaneKernels();
+#endif

@@ -1,0 +1,165 @@
+#pragma once
+
+// The loops behind LaneKernels, included by the per-instruction-set units
+// only. Everything here is a template over that unit's lane type, which lives
+// in the unit's anonymous namespace, so no function compiled for one
+// instruction set can be merged into another unit by the linker.
+//
+// A lane type L provides, for a vector F of L::kWidth floats:
+//   Load, Store, Add (float addition);
+//   AddProduct(s, w, x) = (float)(s + w * x), formed in double;
+//   Update(w, p, rd, x, momentum), the momentum rule on one vector of weights,
+//   and UpdateByOne(w, p, rd, momentum), the same for x = 1;
+//   Wide, the same lanes as doubles, with Widen, Narrow and AddProductWide,
+//   which keeps a running sum in double but rounded to float after each term;
+//   and how many vectors of running sums stay in registers over the rows
+//   (kChunkBlocks for float sums, kWideChunkBlocks for double ones).
+
+#include <type_traits>
+
+#include "LaneKernels.h"
+
+template <class L>
+struct LaneLoops {
+    using F = typename L::F;
+    using Wide = typename L::Wide;
+    static constexpr int kWidth = L::kWidth;
+
+    static const float* RowAt(const float* rows, size_t stride, const int* order, int i) {
+        return rows + static_cast<size_t>(order ? order[i] : i) * stride;
+    }
+
+    // One chunk of B vectors of lanes through every listed row.
+    template <int B>
+    static void SumChunk(float* sums, const float* rows, size_t stride, const int* order, int nRows,
+                         const double* x) {
+        F acc[B];
+        for (int b = 0; b < B; ++b) acc[b] = L::Load(sums + b * kWidth);
+        for (int i = 0; i < nRows; ++i) {
+            const float* row = RowAt(rows, stride, order, i);
+            // s + w * 1 rounds the same in float as in double and then float.
+            if (x[i] == 1.0) {
+                for (int b = 0; b < B; ++b) acc[b] = L::Add(acc[b], L::Load(row + b * kWidth));
+            } else {
+                for (int b = 0; b < B; ++b) acc[b] = L::AddProduct(acc[b], L::Load(row + b * kWidth), x[i]);
+            }
+        }
+        for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, acc[b]);
+    }
+
+    template <int B>
+    static void SumWideChunk(float* sums, const float* rows, size_t stride, const int* order, int nRows,
+                             const double* x) {
+        Wide acc[B];
+        for (int b = 0; b < B; ++b) acc[b] = L::Widen(L::Load(sums + b * kWidth));
+        for (int i = 0; i < nRows; ++i) {
+            const float* row = RowAt(rows, stride, order, i);
+            for (int b = 0; b < B; ++b) acc[b] = L::AddProductWide(acc[b], L::Load(row + b * kWidth), x[i]);
+        }
+        for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, L::Narrow(acc[b]));
+    }
+
+    template <int B, bool kSum>
+    static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows, const double* x,
+                            const double* rd, double momentum, float* sums) {
+        F acc[B];
+        if constexpr (kSum)
+            for (int b = 0; b < B; ++b) acc[b] = L::Load(sums + b * kWidth);
+        for (int i = 0; i < nRows; ++i) {
+            const size_t offset = static_cast<size_t>(order ? order[i] : i) * stride;
+            float* row = rows + offset;
+            const float* oldIn = prevIn + offset;
+            float* old = prev + offset;
+            F fresh[B];
+            // rd * 1 is rd itself, so the product can be left out.
+            if (x[i] == 1.0) {
+                for (int b = 0; b < B; ++b) {
+                    const F w = L::Load(row + b * kWidth);
+                    fresh[b] = L::UpdateByOne(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, momentum);
+                    L::Store(old + b * kWidth, w);
+                    L::Store(row + b * kWidth, fresh[b]);
+                }
+            } else {
+                for (int b = 0; b < B; ++b) {
+                    const F w = L::Load(row + b * kWidth);
+                    fresh[b] = L::Update(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, x[i], momentum);
+                    L::Store(old + b * kWidth, w);
+                    L::Store(row + b * kWidth, fresh[b]);
+                }
+            }
+            if constexpr (kSum) {
+                if (x[i] == 1.0) {
+                    for (int b = 0; b < B; ++b) acc[b] = L::Add(acc[b], fresh[b]);
+                } else {
+                    for (int b = 0; b < B; ++b) acc[b] = L::AddProduct(acc[b], fresh[b], x[i]);
+                }
+            }
+        }
+        if constexpr (kSum)
+            for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, acc[b]);
+    }
+
+    // Runs Chunk<B> for exactly nBlocks vectors, so the running sums of a
+    // short layer are not padded out to a whole chunk.
+    template <int B, typename Run>
+    static void WithBlocks(int nBlocks, Run run) {
+        if constexpr (B > 0) {
+            if (nBlocks == B)
+                run(std::integral_constant<int, B>{});
+            else
+                WithBlocks<B - 1>(nBlocks, run);
+        }
+    }
+
+    template <int kMaxBlocks, typename Run>
+    static void ForEachChunk(int nLanes, Run run) {
+        const int nBlocks = (nLanes + kWidth - 1) / kWidth;
+        for (int b0 = 0; b0 < nBlocks; b0 += kMaxBlocks) {
+            const size_t off = static_cast<size_t>(b0) * kWidth;
+            WithBlocks<kMaxBlocks>(nBlocks - b0 < kMaxBlocks ? nBlocks - b0 : kMaxBlocks,
+                                   [&](auto blocks) { run(blocks, off); });
+        }
+    }
+
+    static void SumRows(float* sums, const float* rows, size_t stride, const int* order, int nRows, const double* x,
+                        int nLanes) {
+        ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
+            SumChunk<decltype(blocks)::value>(sums + off, rows + off, stride, order, nRows, x);
+        });
+    }
+
+    static void SumRowsWide(float* sums, const float* rows, size_t stride, const int* order, int nRows,
+                            const double* x, int nLanes) {
+        ForEachChunk<L::kWideChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
+            SumWideChunk<decltype(blocks)::value>(sums + off, rows + off, stride, order, nRows, x);
+        });
+    }
+
+    static void UpdateRows(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows, const double* x,
+                           const double* rd, double momentum, int nLanes, float* sums) {
+        ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
+            constexpr int B = decltype(blocks)::value;
+            if (sums)
+                UpdateChunk<B, true>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off, momentum,
+                                     sums + off);
+            else
+                UpdateChunk<B, false>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off, momentum,
+                                      nullptr);
+        });
+    }
+
+    static bool AnyUnusual(const float* w, int n) {
+        uint32_t nFound = 0;
+        for (int i = 0; i < n; ++i) {
+            uint32_t u;
+            __builtin_memcpy(&u, w + i, sizeof u);
+            nFound |= static_cast<uint32_t>(u == 0x80000000u) | static_cast<uint32_t>((u & 0x7f800000u) == 0x7f800000u);
+        }
+        return nFound != 0;
+    }
+
+    static const LaneKernels& Table() {
+        static const LaneKernels table{&SumRows, &SumRowsWide, &UpdateRows, &AnyUnusual};
+        return table;
+    }
+};

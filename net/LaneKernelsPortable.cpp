@@ -1,0 +1,59 @@
+// Lanes of plain C++ for processors without the wider paths. Four lanes per
+// vector keep the loops simple enough for the compiler to vectorise with the
+// baseline instruction set.
+
+#include "LaneKernelsImpl.h"
+
+namespace {
+
+struct PortableLanes {
+    static constexpr int kWidth = 4;
+    static constexpr int kChunkBlocks = 4;
+    static constexpr int kWideChunkBlocks = 4;
+    struct F {
+        float v[kWidth];
+    };
+
+    static F Load(const float* p) {
+        F a;
+        for (int i = 0; i < kWidth; ++i) a.v[i] = p[i];
+        return a;
+    }
+    static void Store(float* p, const F& a) {
+        for (int i = 0; i < kWidth; ++i) p[i] = a.v[i];
+    }
+    static F Add(F a, const F& b) {
+        for (int i = 0; i < kWidth; ++i) a.v[i] += b.v[i];
+        return a;
+    }
+    static F AddProduct(F s, const F& w, double x) {
+        for (int i = 0; i < kWidth; ++i)
+            s.v[i] = static_cast<float>(static_cast<double>(s.v[i]) + static_cast<double>(w.v[i]) * x);
+        return s;
+    }
+    // The running sums stay floats here too: nothing is gained from double
+    // lanes without wide vectors, and GCC 12's -O3 straight-line vectoriser
+    // dropped the rounding to float from a double-lane version of this loop.
+    using Wide = F;
+    static F Widen(const F& a) { return a; }
+    static F Narrow(const F& a) { return a; }
+    static F AddProductWide(const F& acc, const F& w, double x) { return AddProduct(acc, w, x); }
+
+    static F Update(const F& w, const F& p, const double* rd, double x, double momentum) {
+        F fresh;
+        for (int i = 0; i < kWidth; ++i) {
+            // Rounding the double difference of two floats to float gives their float difference.
+            const float fChange = w.v[i] - p.v[i];
+            fresh.v[i] = static_cast<float>((rd[i] * x + static_cast<double>(w.v[i])) +
+                                            momentum * static_cast<double>(fChange));
+        }
+        return fresh;
+    }
+    static F UpdateByOne(const F& w, const F& p, const double* rd, double momentum) {
+        return Update(w, p, rd, 1.0, momentum);
+    }
+};
+
+}  // namespace
+
+const LaneKernels& PortableLaneKernels() { return LaneLoops<PortableLanes>::Table(); }

@@ -1,0 +1,325 @@
+#include "PackedNet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "Cvor.h"
+#include "NetArithmetic.h"
+
+// Why the shortcuts below change no bit of the result:
+// - An input of 0 adds w * 0 = +-0 to a sum when w is finite, which leaves
+//   every sum but a zero one as it is; a zero sum only loses its sign, and a
+//   logistic node maps both zeros to 0.5. So the rows of inputs that are 0
+//   are skipped.
+// - The update of such a weight is (rd * 0 + w) + momentum * (w - p), and
+//   within one call p = w for it, so it stays w, unless w is -0: then the
+//   signs of the zero terms decide. Rows holding a -0 or a non-finite weight
+//   are therefore always computed in full, and so is every row from the round
+//   on in which a rate times error term, or the momentum, is not finite.
+// - The lane kernels keep each node's sum in input order and round it to
+//   float after every term (LaneKernels.h).
+
+namespace {
+
+size_t LaneStride(int nLanes) {
+    return (static_cast<size_t>(nLanes) + kLaneAlign - 1) / kLaneAlign * kLaneAlign;
+}
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+void PackedNet::AlignedDelete::operator()(void* p) const {
+    ::operator delete[](p, std::align_val_t{64});
+}
+
+template <typename T>
+PackedNet::Aligned<T> PackedNet::Alloc(size_t n) {
+    const size_t nBytes = std::max<size_t>(n, 1) * sizeof(T);
+    void* p = ::operator new[](nBytes, std::align_val_t{64}, std::nothrow);
+    if (p) std::memset(p, 0, nBytes);
+    return Aligned<T>(static_cast<T*>(p));
+}
+
+PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
+    : m_nIn(nInputs), m_nHid(nHidden), m_nOut(nOutputs), m_nHidStride(LaneStride(nHidden)),
+      m_nOutStride(LaneStride(nOutputs)) {
+    const size_t nIn = static_cast<size_t>(nInputs), nHid = static_cast<size_t>(nHidden);
+    const size_t nOut = static_cast<size_t>(nOutputs);
+    m_pWeightOf = Alloc<float*>(nHid + nOut);
+    m_pInputOf = Alloc<float*>(nHid + nOut);
+    m_pXShown = Alloc<float>(nIn);
+    m_pW1 = Alloc<float>(nIn * m_nHidStride);
+    m_pP1 = Alloc<float>(nIn * m_nHidStride);
+    m_pUnusual = Alloc<uint8_t>(nIn);
+    m_pW2 = Alloc<float>(nHid * m_nOutStride);
+    m_pP2 = Alloc<float>(nHid * m_nOutStride);
+    m_pW2ByNode = Alloc<float>(nOut * m_nHidStride);
+    m_pX = Alloc<float>(nIn);
+    m_pOrder = Alloc<int>(nIn);
+    m_pXRow = Alloc<double>(nIn);
+    m_pListed = Alloc<uint8_t>(nIn);
+    m_pSum1 = Alloc<float>(m_nHidStride);
+    m_pH = Alloc<float>(m_nHidStride);
+    m_pBack = Alloc<float>(m_nHidStride);
+    m_pHWide = Alloc<double>(m_nHidStride);
+    m_pRateDelta1 = Alloc<double>(m_nHidStride);
+    m_pSum2 = Alloc<float>(m_nOutStride);
+    m_pO = Alloc<float>(m_nOutStride);
+    m_pTarget = Alloc<float>(m_nOutStride);
+    m_pDelta2Wide = Alloc<double>(m_nOutStride);
+    m_pRateDelta2 = Alloc<double>(m_nOutStride);
+}
+
+bool PackedNet::Allocated() const {
+    return m_pWeightOf && m_pInputOf && m_pXShown && m_pW1 && m_pP1 && m_pUnusual && m_pW2 && m_pP2 &&
+           m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH &&
+           m_pBack && m_pHWide && m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide &&
+           m_pRateDelta2;
+}
+
+std::unique_ptr<PackedNet> PackedNet::Create(int nInputs, int nHidden, int nOutputs) {
+    if (nInputs < 1 || nHidden < 1 || nOutputs < 1) return nullptr;
+    std::unique_ptr<PackedNet> pNet;
+    try {
+        pNet.reset(new PackedNet(nInputs, nHidden, nOutputs));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!pNet->Allocated()) return nullptr;
+    return pNet;
+}
+
+bool PackedNet::WiredAsCopied(CCvor* const pLayer[3]) const {
+    if (!m_bCopied || pLayer[1] != m_pNodes[1] || pLayer[2] != m_pNodes[2]) return false;
+    for (int j = 0; j < m_nHid + m_nOut; ++j) {
+        const CCvor& node = j < m_nHid ? pLayer[1][j] : pLayer[2][j - m_nHid];
+        if (node.m_pWeight.get() != m_pWeightOf[j] || node.m_pInput.get() != m_pInputOf[j]) return false;
+        if (node.m_nInputs != (j < m_nHid ? m_nIn : m_nHid)) return false;
+        if (j < m_nHid && !node.IsLogistic()) return false;
+    }
+    return true;
+}
+
+void PackedNet::Copy(CCvor* const pLayer[3]) {
+    for (int l = 0; l < 3; ++l) m_pNodes[l] = pLayer[l];
+    for (int j = 0; j < m_nHid; ++j) {
+        const float* pW = pLayer[1][j].m_pWeight.get();
+        for (int i = 0; i < m_nIn; ++i) m_pW1[static_cast<size_t>(i) * m_nHidStride + static_cast<size_t>(j)] = pW[i];
+    }
+    for (int c = 0; c < m_nOut; ++c) {
+        const float* pW = pLayer[2][c].m_pWeight.get();
+        for (int m = 0; m < m_nHid; ++m)
+            m_pW2[static_cast<size_t>(m) * m_nOutStride + static_cast<size_t>(c)] = pW[m];
+    }
+    TransposeOutputWeights();
+    for (int j = 0; j < m_nHid + m_nOut; ++j) {
+        CCvor& node = j < m_nHid ? pLayer[1][j] : pLayer[2][j - m_nHid];
+        m_pWeightOf[j] = node.m_pWeight.get();
+        m_pInputOf[j] = node.m_pInput.get();
+    }
+    m_bInputsShown = false;
+    m_bCopied = true;
+}
+
+bool PackedNet::Ready(CCvor* const pLayer[3], bool bStale, const LaneKernels& kernels) {
+    for (int l = 0; l < 3; ++l)
+        if (!pLayer[l]) return false;
+    m_pNodes[0] = pLayer[0];
+    if (!bStale && WiredAsCopied(pLayer)) return true;
+    m_bCopied = false;
+    for (int j = 0; j < m_nHid + m_nOut; ++j) {
+        const CCvor& node = j < m_nHid ? pLayer[1][j] : pLayer[2][j - m_nHid];
+        if (node.m_nInputs != (j < m_nHid ? m_nIn : m_nHid) || !node.m_pInput || !node.m_pWeight) return false;
+        if (j < m_nHid && !node.IsLogistic()) return false;
+    }
+    Copy(pLayer);
+    // Weights only ever change here or in TrainStep, which marks the rows it changed.
+    std::fill_n(m_pUnusual.get(), m_nIn, uint8_t{0});
+    for (int i = 0; i < m_nIn; ++i)
+        m_pUnusual[i] = kernels.anyUnusual(m_pW1.get() + static_cast<size_t>(i) * m_nHidStride, m_nHid);
+    return true;
+}
+
+// The input layer as Propagate computes it, from each node's own input, after
+// giving the nodes pInput when that is not null.
+bool PackedNet::ActivateInputs(const float* pInput) {
+    CCvor* pInputs = m_pNodes[0];
+    for (int i = 0; i < m_nIn; ++i)
+        if (pInputs[i].m_nInputs != 1 || !pInputs[i].m_pInput || !pInputs[i].m_pWeight) return false;
+    float* x = m_pX.get();
+    for (int i = 0; i < m_nIn; ++i) {
+        CCvor& node = pInputs[i];
+        if (pInput) node.m_pInput[0] = pInput[i];
+        node.m_fOutput = node.OutputFor(netmath::AddProduct(0.0f, node.m_pWeight[0], node.m_pInput[0]));
+        x[i] = node.m_fOutput;
+    }
+    return true;
+}
+
+// The rows of the inputs that are not 0 and of those whose weights an input
+// of 0 would not leave alone.
+void PackedNet::ChooseRows() {
+    m_nRows = 0;
+    for (int i = 0; i < m_nIn; ++i) {
+        const bool bListed = m_pX[i] != 0.0f || m_pUnusual[i];
+        m_pListed[i] = bListed;
+        if (bListed) {
+            m_pXRow[m_nRows] = m_pX[i];
+            m_pOrder[m_nRows++] = i;
+        }
+    }
+}
+
+// Rows not listed yet have not changed in this call, so their previous
+// weights are the weights themselves.
+void PackedNet::ChooseAllRows() {
+    for (int i = 0; i < m_nIn; ++i) {
+        if (!m_pListed[i]) {
+            const size_t offset = static_cast<size_t>(i) * m_nHidStride;
+            std::copy_n(m_pW1.get() + offset, m_nHidStride, m_pP1.get() + offset);
+            m_pListed[i] = 1;
+        }
+        m_pOrder[i] = i;
+        m_pXRow[i] = m_pX[i];
+    }
+    m_nRows = m_nIn;
+}
+
+void PackedNet::ForwardHidden() {
+    CCvor* pHidden = m_pNodes[1];
+    for (int j = 0; j < m_nHid; ++j) {
+        m_pH[j] = pHidden[j].OutputFor(m_pSum1[j]);
+        m_pHWide[j] = m_pH[j];
+    }
+}
+
+void PackedNet::ForwardOutputs() {
+    CCvor* pOutputs = m_pNodes[2];
+    for (int c = 0; c < m_nOut; ++c) m_pO[c] = pOutputs[c].OutputFor(m_pSum2[c]);
+}
+
+void PackedNet::TransposeOutputWeights() {
+    for (int c = 0; c < m_nOut; ++c) {
+        float* pDst = m_pW2ByNode.get() + static_cast<size_t>(c) * m_nHidStride;
+        const float* pSrc = m_pW2.get() + c;
+        for (int m = 0; m < m_nHid; ++m) pDst[m] = pSrc[static_cast<size_t>(m) * m_nOutStride];
+    }
+}
+
+void PackedNet::WriteBack() {
+    for (int j = 0; j < m_nHid; ++j) {
+        float* pRow = m_pWeightOf[j];
+        const float* pSrc = m_pW1.get() + j;
+        for (int r = 0; r < m_nRows; ++r) {
+            const int i = m_pOrder[r];
+            pRow[i] = pSrc[static_cast<size_t>(i) * m_nHidStride];
+        }
+    }
+    for (int c = 0; c < m_nOut; ++c)
+        std::copy_n(m_pW2ByNode.get() + static_cast<size_t>(c) * m_nHidStride, m_nHid, m_pWeightOf[m_nHid + c]);
+}
+
+// Leaves in the nodes what Propagate would: their outputs, and as every
+// node's inputs the outputs of the layer below. The hidden nodes all hold
+// the same inputs, so only those that changed since the last call are written.
+void PackedNet::Publish() {
+    for (int j = 0; j < m_nHid; ++j) m_pNodes[1][j].m_fOutput = m_pH[j];
+    for (int c = 0; c < m_nOut; ++c) m_pNodes[2][c].m_fOutput = m_pO[c];
+    const float* x = m_pX.get();
+    float* pShown = m_pXShown.get();
+    if (!m_bInputsShown) {
+        for (int j = 0; j < m_nHid; ++j) std::copy_n(x, m_nIn, m_pInputOf[j]);
+        std::copy_n(x, m_nIn, pShown);
+        m_bInputsShown = true;
+    } else {
+        for (int i = 0; i < m_nIn; ++i) {
+            if (SameBits(pShown[i], x[i])) continue;
+            for (int j = 0; j < m_nHid; ++j) m_pInputOf[j][i] = x[i];
+            pShown[i] = x[i];
+        }
+    }
+    for (int c = 0; c < m_nOut; ++c) std::copy_n(m_pH.get(), m_nHid, m_pInputOf[m_nHid + c]);
+}
+
+// The plain loops take over this call and write every node's inputs.
+bool PackedNet::Decline() {
+    m_bInputsShown = false;
+    return false;
+}
+
+bool PackedNet::Propagate(const LaneKernels& kernels) {
+    if (!ActivateInputs(nullptr)) return Decline();
+    ChooseRows();
+    std::fill_n(m_pSum1.get(), m_nHidStride, 0.0f);
+    kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(), m_nHid);
+    ForwardHidden();
+    std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
+    kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
+    ForwardOutputs();
+    Publish();
+    return true;
+}
+
+bool PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const float* pTarget, float fRate,
+                          float fMomentum, float& fError) {
+    // The input layer's weights never change, so its outputs hold for all four rounds.
+    if (!ActivateInputs(pInput)) return Decline();
+    ChooseRows();
+    std::copy_n(pTarget, m_nOut, m_pTarget.get());
+
+    const double rate = fRate, momentum = fMomentum;
+    const bool bMomentumFinite = std::isfinite(momentum);
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        // The hidden weights' update of the round before is fused with this pass.
+        std::fill_n(m_pSum1.get(), m_nHidStride, 0.0f);
+        if (nRound == 0)
+            kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
+                            m_nHid);
+        else
+            kernels.updateRows(m_pW1.get(), nRound == 1 ? m_pW1.get() : m_pP1.get(), m_pP1.get(), m_nHidStride,
+                               m_pOrder.get(), m_nRows, m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid,
+                               m_pSum1.get());
+        ForwardHidden();
+        std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
+        kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
+        ForwardOutputs();
+
+        for (int c = 0; c < m_nOut; ++c) {
+            const float fDelta = netmath::OutputDelta(m_pO[c], m_pTarget[c]);
+            m_pDelta2Wide[c] = fDelta;
+            m_pRateDelta2[c] = rate * static_cast<double>(fDelta);
+        }
+        // Hidden error terms use the output weights before this round's update.
+        std::fill_n(m_pBack.get(), m_nHidStride, 0.0f);
+        kernels.sumRowsWide(m_pBack.get(), m_pW2ByNode.get(), m_nHidStride, nullptr, m_nOut, m_pDelta2Wide.get(),
+                            m_nHid);
+        bool bFinite = bMomentumFinite;
+        for (int j = 0; j < m_nHid; ++j) {
+            m_pRateDelta1[j] = rate * static_cast<double>(netmath::HiddenDelta(m_pH[j], m_pBack[j]));
+            bFinite = bFinite && std::isfinite(m_pRateDelta1[j]);
+        }
+        if (!bFinite && m_nRows < m_nIn) ChooseAllRows();
+
+        kernels.updateRows(m_pW2.get(), nRound == 0 ? m_pW2.get() : m_pP2.get(), m_pP2.get(), m_nOutStride,
+                           nullptr, m_nHid, m_pHWide.get(), m_pRateDelta2.get(), momentum, m_nOut, nullptr);
+        TransposeOutputWeights();
+
+        fError = 0.0f;
+        for (int c = 0; c < m_nOut; ++c) fError = netmath::AddSquaredError(fError, m_pO[c], m_pTarget[c]);
+        fError = netmath::HalfError(fError);
+    }
+    kernels.updateRows(m_pW1.get(), m_pP1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows,
+                       m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr);
+    for (int r = 0; r < m_nRows; ++r) {
+        const int i = m_pOrder[r];
+        m_pUnusual[i] = kernels.anyUnusual(m_pW1.get() + static_cast<size_t>(i) * m_nHidStride, m_nHid);
+    }
+    WriteBack();
+    Publish();
+    return true;
+}

@@ -1,0 +1,275 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LaneKernels.h"
+#include "NetBuilders.h"
+#include "ReferenceNet.h"
+#include "mlp.h"
+
+// Every instruction-set path this processor runs must give the network the
+// bits of the term-by-term reference: the same errors, weights, inputs and
+// outputs, also for inputs other than 0 and 1 and for the numbers (-0,
+// infinities, NaN) at which skipping work could go wrong.
+
+namespace {
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Equal bits, or both NaN: which NaN an operation on two NaNs returns is not
+// something either computation controls.
+::testing::AssertionResult SameValues(const std::vector<float>& want, const std::vector<float>& got) {
+    if (want.size() != got.size()) return ::testing::AssertionFailure() << "sizes differ";
+    for (size_t i = 0; i < want.size(); ++i) {
+        const bool bSame = Bits(want[i]) == Bits(got[i]) || (std::isnan(want[i]) && std::isnan(got[i]));
+        if (!bSame)
+            return ::testing::AssertionFailure()
+                   << "at " << i << ": want " << want[i] << " (0x" << std::hex << Bits(want[i]) << "), got "
+                   << std::dec << got[i] << " (0x" << std::hex << Bits(got[i]) << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameValue(float want, float got) { return SameValues({want}, {got}); }
+
+Matrix RandomMatrix(std::mt19937& rng, int nRows, int nCols) {
+    std::uniform_real_distribution<float> weight(-0.6f, 0.6f);
+    Matrix m(static_cast<size_t>(nRows), std::vector<float>(static_cast<size_t>(nCols)));
+    for (auto& row : m)
+        for (float& w : row) w = weight(rng);
+    return m;
+}
+
+// Mostly pixels of 0 and 1, with a share of other values, as projections and
+// grey pictures give.
+std::vector<float> RandomInput(std::mt19937& rng, int n) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_real_distribution<float> other(-1.5f, 2.5f);
+    std::vector<float> in(static_cast<size_t>(n));
+    for (float& v : in) {
+        const int k = kind(rng);
+        v = k < 5 ? 0.0f : k < 8 ? 1.0f : other(rng);
+    }
+    return in;
+}
+
+std::vector<float> Target(int nOut, int nClass) {
+    std::vector<float> t(static_cast<size_t>(nOut), 0.01f);
+    t[static_cast<size_t>(nClass % nOut)] = 0.99f;
+    return t;
+}
+
+std::string Shape(int nIn, int nHid, int nOut) {
+    return "#3 " + std::to_string(nIn) + " " + std::to_string(nHid) + " " + std::to_string(nOut);
+}
+
+std::unique_ptr<CMlp> NetOnPath(const RefNet& ref, KernelPath path) {
+    const int nIn = static_cast<int>(ref.w1[0].size()), nHid = static_cast<int>(ref.w1.size());
+    const int nOut = static_cast<int>(ref.w2.size());
+    auto pMlp = WiredNet(Shape(nIn, nHid, nOut), Flatten(ref.w1), Flatten(ref.w2));
+    // Through the nodes, so that -0, infinities and NaN arrive as they are.
+    for (int j = 0; j < nHid; ++j) std::copy(ref.w1[j].begin(), ref.w1[j].end(), pMlp->Node(1, j).m_pWeight.get());
+    for (int c = 0; c < nOut; ++c) std::copy(ref.w2[c].begin(), ref.w2[c].end(), pMlp->Node(2, c).m_pWeight.get());
+    EXPECT_TRUE(pMlp->UseKernelPath(path));
+    pMlp->AllocTrainingArrays();
+    return pMlp;
+}
+
+std::string PathName(KernelPath path) { return KernelPathName(path); }
+
+class EveryPath : public ::testing::TestWithParam<KernelPath> {};
+
+struct Layers {
+    int nIn, nHid, nOut;
+};
+
+// Shapes chosen for the lane widths: a single partial vector, padding in
+// every layer, and hidden and output layers wider than the running sums one
+// pass keeps in registers.
+const Layers kShapes[] = {{3, 2, 2}, {37, 21, 19}, {70, 140, 40}};
+
+TEST_P(EveryPath, TrainsBitForBitLikeTheReference) {
+    for (const Layers& shape : kShapes) {
+        std::mt19937 rng(static_cast<unsigned>(shape.nIn * 131 + shape.nHid));
+        RefNet ref;
+        ref.w1 = RandomMatrix(rng, shape.nHid, shape.nIn);
+        ref.w2 = RandomMatrix(rng, shape.nOut, shape.nHid);
+        auto pMlp = NetOnPath(ref, GetParam());
+        std::vector<std::vector<float>> samples;
+        for (int s = 0; s < 8; ++s) samples.push_back(RandomInput(rng, shape.nIn));
+
+        int nChanged = 0;
+        const std::vector<float> before = ref.Flat();
+        for (int nEpoch = 0; nEpoch < 3; ++nEpoch)
+            for (size_t s = 0; s < samples.size(); ++s) {
+                const std::vector<float> t = Target(shape.nOut, static_cast<int>(s));
+                const float fWant = ref.TrainStep(samples[s], t, 0.5f, 0.9f);
+                const float fGot = pMlp->TrainStep(samples[s].data(), t.data(), 0.5f, 0.9f);
+                ASSERT_TRUE(SameValue(fWant, fGot)) << Shape(shape.nIn, shape.nHid, shape.nOut) << " epoch " << nEpoch
+                                                    << " sample " << s;
+            }
+        ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << Shape(shape.nIn, shape.nHid, shape.nOut);
+        for (size_t i = 0; i < before.size(); ++i) nChanged += Bits(before[i]) != Bits(ref.Flat()[i]);
+        EXPECT_GT(nChanged, static_cast<int>(before.size() / 2)) << "training should move most weights";
+    }
+}
+
+TEST_P(EveryPath, ForwardPassMatchesTheReference) {
+    std::mt19937 rng(5);
+    RefNet ref;
+    ref.w1 = RandomMatrix(rng, 45, 640);
+    ref.w2 = RandomMatrix(rng, 38, 45);
+    auto pMlp = NetOnPath(ref, GetParam());
+    for (int s = 0; s < 6; ++s) {
+        std::vector<int> pixels(640);
+        std::vector<float> in(640);
+        std::bernoulli_distribution ink(0.3);
+        for (size_t i = 0; i < pixels.size(); ++i) in[i] = static_cast<float>(pixels[i] = ink(rng));
+        int nCursor = 0;
+        pMlp->ClassifyPattern(pixels.data(), 640, nCursor);
+        ref.Forward(in, ref.h, ref.o);
+        ASSERT_TRUE(SameValues(ref.h, Outputs(*pMlp, 1))) << "sample " << s;
+        ASSERT_TRUE(SameValues(ref.o, Outputs(*pMlp, 2))) << "sample " << s;
+    }
+}
+
+// A node held from before the calls shows what each call left: the trained
+// weights, the layer below's outputs as inputs, and its own output.
+TEST_P(EveryPath, NodesShowWhatEachCallLeft) {
+    std::mt19937 rng(11);
+    RefNet ref;
+    ref.w1 = RandomMatrix(rng, 9, 30);
+    ref.w2 = RandomMatrix(rng, 4, 9);
+    auto pMlp = NetOnPath(ref, GetParam());
+    const CMlp& net = *pMlp;
+    const CCvor& hidden = net.Node(1, 3);
+    const CCvor& output = net.Node(2, 1);
+    for (int s = 0; s < 5; ++s) {
+        const std::vector<float> in = RandomInput(rng, 30), t = Target(4, s);
+        ref.TrainStep(in, t, 0.5f, 0.9f);
+        pMlp->TrainStep(in.data(), t.data(), 0.5f, 0.9f);
+        ASSERT_TRUE(SameValues(ref.w1[3], std::vector<float>(hidden.m_pWeight.get(), hidden.m_pWeight.get() + 30)));
+        ASSERT_TRUE(SameValues(RefNet::PassedThrough(in),
+                               std::vector<float>(hidden.m_pInput.get(), hidden.m_pInput.get() + 30)));
+        ASSERT_TRUE(SameValues(ref.h, std::vector<float>(output.m_pInput.get(), output.m_pInput.get() + 9)));
+        ASSERT_TRUE(SameValue(ref.h[3], hidden.m_fOutput));
+        ASSERT_TRUE(SameValue(ref.o[1], output.m_fOutput));
+    }
+}
+
+TEST_P(EveryPath, WeightChangedThroughANodeIsUsedNext) {
+    std::mt19937 rng(17);
+    RefNet ref;
+    ref.w1 = RandomMatrix(rng, 6, 12);
+    ref.w2 = RandomMatrix(rng, 3, 6);
+    auto pMlp = NetOnPath(ref, GetParam());
+    const std::vector<float> in = RandomInput(rng, 12), t = Target(3, 1);
+    ref.TrainStep(in, t, 0.5f, 0.9f);
+    pMlp->TrainStep(in.data(), t.data(), 0.5f, 0.9f);
+
+    size_t k = 0;
+    while (in[k] == 0.0f) ++k;
+    pMlp->Node(1, 2).m_pWeight[k] = ref.w1[2][k] = 2.5f;
+    pMlp->Node(2, 0).m_pWeight[4] = ref.w2[0][4] = -1.75f;
+    EXPECT_TRUE(SameValue(ref.TrainStep(in, t, 0.5f, 0.9f), pMlp->TrainStep(in.data(), t.data(), 0.5f, 0.9f)));
+    EXPECT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Available, EveryPath, ::testing::ValuesIn(AvailableKernelPaths()),
+                         [](const auto& info) { return PathName(info.param); });
+
+// Starting points at which skipping the inputs of 0, or adding instead of
+// multiplying by 1, would change a bit if done carelessly.
+struct UnusualCase {
+    const char* name;
+    float rate, momentum;
+    void (*prepare)(RefNet& ref, std::vector<float>& in);
+};
+
+void PrintTo(const UnusualCase& c, std::ostream* os) { *os << c.name; }
+
+// Inputs 0, 2, 4, ... are 0, the others 1 or 0.75.
+std::vector<float> HalfZeroInput(int n) {
+    std::vector<float> in(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) in[static_cast<size_t>(i)] = i % 2 == 0 ? 0.0f : i % 3 == 0 ? 0.75f : 1.0f;
+    return in;
+}
+
+const UnusualCase kUnusual[] = {
+    // The update turns -0 into +0 unless every zero term is -0 as well.
+    {"NegativeZeroWeightsOnZeroInputs", 0.5f, 0.9f,
+     [](RefNet& ref, std::vector<float>&) {
+         for (auto& row : ref.w1) row[0] = row[4] = -0.0f;
+         ref.w2[1][2] = -0.0f;
+     }},
+    {"NegativeZeroWeightsWithNegativeMomentum", 0.5f, -0.5f,
+     [](RefNet& ref, std::vector<float>&) {
+         for (auto& row : ref.w1) row[0] = row[2] = -0.0f;
+     }},
+    {"NegativeZeroWeightsAndNegativeRate", -0.5f, -0.25f,
+     [](RefNet& ref, std::vector<float>&) {
+         for (auto& row : ref.w1) row[6] = -0.0f;
+     }},
+    {"NegativeZeroInput", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>& in) {
+         in[2] = -0.0f;
+         ref.w1[1][2] = -0.0f;
+     }},
+    // Infinity times an input of 0 is NaN, which reaches the sum and the update.
+    {"InfiniteWeightOnZeroInput", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[1][4] = kInf; }},
+    {"NaNWeightOnZeroInput", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[0][8] = kNaN; }},
+    {"InfiniteInput", 0.5f, 0.9f, [](RefNet&, std::vector<float>& in) { in[3] = -kInf; }},
+    {"NaNMomentum", 0.5f, kNaN, [](RefNet&, std::vector<float>&) {}},
+    {"InfiniteRate", kInf, 0.9f, [](RefNet&, std::vector<float>&) {}},
+    // Weights overflow in the first update, and from then on sums, error
+    // terms and the rows of inputs of 0 go non-finite.
+    {"WeightsOverflow", 3e38f, 0.9f,
+     [](RefNet& ref, std::vector<float>&) {
+         for (auto& row : ref.w2)
+             for (float& w : row) w *= 3e38f;
+     }},
+};
+
+class UnusualNumbers : public ::testing::TestWithParam<std::tuple<KernelPath, UnusualCase>> {};
+
+TEST_P(UnusualNumbers, GiveTheReferenceBits) {
+    const auto& [path, c] = GetParam();
+    std::mt19937 rng(23);
+    RefNet ref;
+    ref.w1 = RandomMatrix(rng, 5, 12);
+    ref.w2 = RandomMatrix(rng, 3, 5);
+    std::vector<float> in = HalfZeroInput(12);
+    c.prepare(ref, in);
+    auto pMlp = NetOnPath(ref, path);
+    for (int nCall = 0; nCall < 3; ++nCall) {
+        const std::vector<float> t = Target(3, nCall);
+        const float fWant = ref.TrainStep(in, t, c.rate, c.momentum);
+        const float fGot = pMlp->TrainStep(in.data(), t.data(), c.rate, c.momentum);
+        ASSERT_TRUE(SameValue(fWant, fGot)) << "call " << nCall;
+        ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << "call " << nCall;
+        ASSERT_TRUE(SameValues(ref.o, Outputs(*pMlp, 2))) << "call " << nCall;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusualNumbers,
+                         ::testing::Combine(::testing::ValuesIn(AvailableKernelPaths()), ::testing::ValuesIn(kUnusual)),
+                         [](const auto& info) {
+                             return PathName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
