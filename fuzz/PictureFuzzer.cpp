@@ -80,12 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     FUZZ_CHECK(!loader.HasBitmap() && bitmap.size() == picture->size());
 
     // Opaque pixels keep their colour; transparent ones show the background,
-    // or black without one.
+    // or black without one. A pixel naming an entry past the end of its
+    // palette has no colour and is drawn black.
     const QRgb background = crBackground == CEnBitmap::kNoBackground ? 0 : 0xFFFFFF;
+    const bool bIndexed = picture->format() == QImage::Format_Indexed8 || picture->format() == QImage::Format_Mono ||
+                          picture->format() == QImage::Format_MonoLSB;
     if (static_cast<std::int64_t>(nWidth) * nHeight <= kCheckedPixels)
         for (int y = 0; y < nHeight; ++y)
             for (int x = 0; x < nWidth; ++x) {
-                const QRgb source = picture->pixel(x, y), drawn = bitmap.pixel(x, y) & 0x00FFFFFFu;
+                const QRgb drawn = bitmap.pixel(x, y) & 0x00FFFFFFu;
+                if (bIndexed && picture->pixelIndex(x, y) >= picture->colorCount()) {
+                    FUZZ_CHECK(drawn == 0);
+                    continue;
+                }
+                const QRgb source = picture->pixel(x, y);
                 if (qAlpha(source) == 255) FUZZ_CHECK(drawn == (source & 0x00FFFFFFu));
                 if (qAlpha(source) == 0) FUZZ_CHECK(drawn == background);
             }

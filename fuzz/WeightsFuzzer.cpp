@@ -15,7 +15,7 @@ namespace {
 
 // Beyond this the harness would spend its time allocating; the description
 // harness covers large shapes.
-constexpr long long kMaxWeights = 1 << 16;
+constexpr long long kMaxWeights = 1 << 12;
 
 struct NodeState {
     int nInputs;
