@@ -235,12 +235,16 @@ void BM_NetworkEpoch(benchmark::State& state) {
     // The comparison is only fair if both compute the same: one epoch each
     // from the same start must agree to the bit (checked once per row, as the
     // framework calls this function again while it settles the iterations).
+    // The checks read other networks, so that the timed one, like the
+    // application's, never hands out its nodes.
     static std::map<std::pair<int, int>, bool> agrees;
     const auto key = std::make_pair(nHidden, static_cast<int>(path));
     if (!agrees.count(key)) {
-        ReferenceNet reference(*pMlp);
-        agrees[key] = Epoch(reference) == Epoch(*pMlp) && SameBits(reference.Hidden(), Weights(*pMlp, 1)) &&
-                      SameBits(reference.Output(), Weights(*pMlp, 2));
+        auto pReader = FreshNet(nHidden), pCheck = FreshNet(nHidden);
+        ReferenceNet reference(*pReader);
+        agrees[key] = pCheck->UseKernelPath(path) && Epoch(reference) == Epoch(*pCheck) &&
+                      SameBits(reference.Hidden(), Weights(*pCheck, 1)) &&
+                      SameBits(reference.Output(), Weights(*pCheck, 2));
     }
     if (!agrees[key]) {
         state.SkipWithError("the network's epoch differs from the reference");

@@ -48,9 +48,15 @@ struct LaneKernels {
     void (*updateRows)(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
                        const double* x, const double* rd, double momentum, int nLanes, float* sums);
 
-    /// True when one of w[0..n) is not finite or is -0: an input of 0 leaves
-    /// a weight and its product untouched only when it is an ordinary number.
-    bool (*anyUnusual)(const float* w, int n);
+    /// flags[r] = whether row r (each listed row r) holds, among its first
+    /// nLanes weights, one that is not finite or is -0: an input of 0 leaves a
+    /// weight and its product untouched only when it is an ordinary number.
+    void (*markUnusualRows)(const float* rows, size_t stride, const int* order, int nRows, int nLanes,
+                            uint8_t* flags);
+
+    /// dst[c][r] = src[r][c] for r < nRows and c < nCols, in whole tiles of
+    /// kLaneAlign, so both arrays must cover nRows and nCols rounded up to it.
+    void (*transpose)(const float* src, size_t srcStride, int nRows, int nCols, float* dst, size_t dstStride);
 };
 
 /// The kernels of a path, or nullptr when this processor cannot run it.

@@ -17,6 +17,24 @@ struct Avx2Lanes {
     static F Load(const float* p) { return _mm256_loadu_ps(p); }
     static void Store(float* p, F a) { _mm256_storeu_ps(p, a); }
     static F Add(F a, F b) { return _mm256_add_ps(a, b); }
+    static void TransposeTile(const float* src, size_t srcStride, float* dst, size_t dstStride) {
+        __m256 r[8], t[8];
+        for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(src + static_cast<size_t>(i) * srcStride);
+        for (int i = 0; i < 8; i += 2) {
+            t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+            t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+        }
+        for (int i = 0; i < 8; i += 4) {
+            r[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
+            r[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
+            r[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+            r[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
+        }
+        for (int k = 0; k < 4; ++k) {
+            _mm256_storeu_ps(dst + static_cast<size_t>(k) * dstStride, _mm256_permute2f128_ps(r[k], r[k + 4], 0x20));
+            _mm256_storeu_ps(dst + static_cast<size_t>(k + 4) * dstStride, _mm256_permute2f128_ps(r[k], r[k + 4], 0x31));
+        }
+    }
 
     static __m256d Low(F a) { return _mm256_cvtps_pd(_mm256_castps256_ps128(a)); }
     static __m256d High(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }

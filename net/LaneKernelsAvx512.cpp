@@ -17,6 +17,32 @@ struct Avx512Lanes {
     static F Load(const float* p) { return _mm512_loadu_ps(p); }
     static void Store(float* p, F a) { _mm512_storeu_ps(p, a); }
     static F Add(F a, F b) { return _mm512_add_ps(a, b); }
+    static void TransposeTile(const float* src, size_t srcStride, float* dst, size_t dstStride) {
+        __m512 r[16], t[16];
+        for (int i = 0; i < 16; ++i) r[i] = _mm512_loadu_ps(src + static_cast<size_t>(i) * srcStride);
+        for (int i = 0; i < 16; i += 2) {
+            t[i] = _mm512_unpacklo_ps(r[i], r[i + 1]);
+            t[i + 1] = _mm512_unpackhi_ps(r[i], r[i + 1]);
+        }
+        // Groups of four rows: element k of every 128-bit lane now holds column
+        // k (lane 0), k + 4, k + 8 and k + 12 of those rows.
+        for (int i = 0; i < 16; i += 4) {
+            r[i] = _mm512_shuffle_ps(t[i], t[i + 2], 0x44);
+            r[i + 1] = _mm512_shuffle_ps(t[i], t[i + 2], 0xEE);
+            r[i + 2] = _mm512_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+            r[i + 3] = _mm512_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
+        }
+        for (int k = 0; k < 4; ++k) {
+            t[k] = _mm512_shuffle_f32x4(r[k], r[k + 4], 0x88);
+            t[k + 4] = _mm512_shuffle_f32x4(r[k], r[k + 4], 0xDD);
+            t[k + 8] = _mm512_shuffle_f32x4(r[k + 8], r[k + 12], 0x88);
+            t[k + 12] = _mm512_shuffle_f32x4(r[k + 8], r[k + 12], 0xDD);
+        }
+        for (int k = 0; k < 8; ++k) {
+            _mm512_storeu_ps(dst + static_cast<size_t>(k) * dstStride, _mm512_shuffle_f32x4(t[k], t[k + 8], 0x88));
+            _mm512_storeu_ps(dst + static_cast<size_t>(k + 8) * dstStride, _mm512_shuffle_f32x4(t[k], t[k + 8], 0xDD));
+        }
+    }
 
     static __m512d Low(F a) { return _mm512_cvtps_pd(_mm512_castps512_ps256(a)); }
     static __m512d High(F a) {

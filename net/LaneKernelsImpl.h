@@ -10,6 +10,7 @@
 //   AddProduct(s, w, x) = (float)(s + w * x), formed in double;
 //   Update(w, p, rd, x, momentum), the momentum rule on one vector of weights,
 //   and UpdateByOne(w, p, rd, momentum), the same for x = 1;
+//   TransposeTile, the transpose of a square of kWidth x kWidth floats;
 //   Wide, the same lanes as doubles, with Widen, Narrow and AddProductWide,
 //   which keeps a running sum in double but rounded to float after each term;
 //   and how many vectors of running sums stay in registers over the rows
@@ -148,18 +149,31 @@ struct LaneLoops {
         });
     }
 
-    static bool AnyUnusual(const float* w, int n) {
-        uint32_t nFound = 0;
-        for (int i = 0; i < n; ++i) {
-            uint32_t u;
-            __builtin_memcpy(&u, w + i, sizeof u);
-            nFound |= static_cast<uint32_t>(u == 0x80000000u) | static_cast<uint32_t>((u & 0x7f800000u) == 0x7f800000u);
+    static void MarkUnusualRows(const float* rows, size_t stride, const int* order, int nRows, int nLanes,
+                                uint8_t* flags) {
+        for (int i = 0; i < nRows; ++i) {
+            const int r = order ? order[i] : i;
+            const float* w = rows + static_cast<size_t>(r) * stride;
+            uint32_t nFound = 0;
+            for (int n = 0; n < nLanes; ++n) {
+                uint32_t u;
+                __builtin_memcpy(&u, w + n, sizeof u);
+                nFound |= static_cast<uint32_t>(u == 0x80000000u) |
+                          static_cast<uint32_t>((u & 0x7f800000u) == 0x7f800000u);
+            }
+            flags[r] = nFound != 0;
         }
-        return nFound != 0;
+    }
+
+    static void Transpose(const float* src, size_t srcStride, int nRows, int nCols, float* dst, size_t dstStride) {
+        for (int r = 0; r < nRows; r += kWidth)
+            for (int c = 0; c < nCols; c += kWidth)
+                L::TransposeTile(src + static_cast<size_t>(r) * srcStride + static_cast<size_t>(c), srcStride,
+                                 dst + static_cast<size_t>(c) * dstStride + static_cast<size_t>(r), dstStride);
     }
 
     static const LaneKernels& Table() {
-        static const LaneKernels table{&SumRows, &SumRowsWide, &UpdateRows, &AnyUnusual};
+        static const LaneKernels table{&SumRows, &SumRowsWide, &UpdateRows, &MarkUnusualRows, &Transpose};
         return table;
     }
 };

@@ -22,6 +22,11 @@ struct PortableLanes {
     static void Store(float* p, const F& a) {
         for (int i = 0; i < kWidth; ++i) p[i] = a.v[i];
     }
+    static void TransposeTile(const float* src, size_t srcStride, float* dst, size_t dstStride) {
+        for (int r = 0; r < kWidth; ++r)
+            for (int c = 0; c < kWidth; ++c)
+                dst[static_cast<size_t>(c) * dstStride + static_cast<size_t>(r)] = src[static_cast<size_t>(r) * srcStride + static_cast<size_t>(c)];
+    }
     static F Add(F a, const F& b) {
         for (int i = 0; i < kWidth; ++i) a.v[i] += b.v[i];
         return a;

@@ -31,6 +31,12 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// What CCvor::OutputFor computes, from a node's kind and threshold kept aside.
+float NodeOutput(float fSum, float fThreshold, bool bLogistic) {
+    const float a = netmath::NetInput(fSum, fThreshold);
+    return bLogistic ? static_cast<float>(Sigmoid(1.0, a)) : a;
+}
+
 }  // namespace
 
 void PackedNet::AlignedDelete::operator()(void* p) const {
@@ -48,17 +54,25 @@ PackedNet::Aligned<T> PackedNet::Alloc(size_t n) {
 PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
     : m_nIn(nInputs), m_nHid(nHidden), m_nOut(nOutputs), m_nHidStride(LaneStride(nHidden)),
       m_nOutStride(LaneStride(nOutputs)) {
-    const size_t nIn = static_cast<size_t>(nInputs), nHid = static_cast<size_t>(nHidden);
-    const size_t nOut = static_cast<size_t>(nOutputs);
-    m_pWeightOf = Alloc<float*>(nHid + nOut);
-    m_pInputOf = Alloc<float*>(nHid + nOut);
+    const size_t nIn = static_cast<size_t>(nInputs), nNodes = static_cast<size_t>(nHidden + nOutputs);
+    m_pWeightOf = Alloc<float*>(nNodes);
+    m_pInputOf = Alloc<float*>(nNodes);
+    m_pInWeight = Alloc<float>(nIn);
+    m_pInThreshold = Alloc<float>(nIn);
+    m_pInLogistic = Alloc<uint8_t>(nIn);
+    m_pThreshold = Alloc<float>(nNodes);
+    m_pLogistic = Alloc<uint8_t>(nNodes);
     m_pXShown = Alloc<float>(nIn);
+    m_pLastInput = Alloc<float>(nIn);
     m_pW1 = Alloc<float>(nIn * m_nHidStride);
     m_pP1 = Alloc<float>(nIn * m_nHidStride);
     m_pUnusual = Alloc<uint8_t>(nIn);
-    m_pW2 = Alloc<float>(nHid * m_nOutStride);
-    m_pP2 = Alloc<float>(nHid * m_nOutStride);
-    m_pW2ByNode = Alloc<float>(nOut * m_nHidStride);
+    m_pChanged = Alloc<uint8_t>(nIn);
+    m_pChangedRows = Alloc<int>(nIn);
+    // Whole tiles, for the transposes.
+    m_pW2 = Alloc<float>(m_nHidStride * m_nOutStride);
+    m_pP2 = Alloc<float>(m_nHidStride * m_nOutStride);
+    m_pW2ByNode = Alloc<float>(m_nOutStride * m_nHidStride);
     m_pX = Alloc<float>(nIn);
     m_pOrder = Alloc<int>(nIn);
     m_pXRow = Alloc<double>(nIn);
@@ -76,10 +90,10 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
 }
 
 bool PackedNet::Allocated() const {
-    return m_pWeightOf && m_pInputOf && m_pXShown && m_pW1 && m_pP1 && m_pUnusual && m_pW2 && m_pP2 &&
-           m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH &&
-           m_pBack && m_pHWide && m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide &&
-           m_pRateDelta2;
+    return m_pWeightOf && m_pInputOf && m_pInWeight && m_pInThreshold && m_pInLogistic && m_pThreshold &&
+           m_pLogistic && m_pXShown && m_pLastInput && m_pW1 && m_pP1 && m_pUnusual && m_pChanged && m_pChangedRows && m_pW2 &&
+           m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide &&
+           m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide && m_pRateDelta2;
 }
 
 std::unique_ptr<PackedNet> PackedNet::Create(int nInputs, int nHidden, int nOutputs) {
@@ -95,7 +109,13 @@ std::unique_ptr<PackedNet> PackedNet::Create(int nInputs, int nHidden, int nOutp
 }
 
 bool PackedNet::WiredAsCopied(CCvor* const pLayer[3]) const {
-    if (!m_bCopied || pLayer[1] != m_pNodes[1] || pLayer[2] != m_pNodes[2]) return false;
+    if (!m_bCopied) return false;
+    for (int l = 0; l < 3; ++l)
+        if (pLayer[l] != m_pNodes[l]) return false;
+    for (int i = 0; i < m_nIn; ++i) {
+        const CCvor& node = pLayer[0][i];
+        if (node.m_nInputs != 1 || !node.m_pInput || !node.m_pWeight) return false;
+    }
     for (int j = 0; j < m_nHid + m_nOut; ++j) {
         const CCvor& node = j < m_nHid ? pLayer[1][j] : pLayer[2][j - m_nHid];
         if (node.m_pWeight.get() != m_pWeightOf[j] || node.m_pInput.get() != m_pInputOf[j]) return false;
@@ -105,7 +125,7 @@ bool PackedNet::WiredAsCopied(CCvor* const pLayer[3]) const {
     return true;
 }
 
-void PackedNet::Copy(CCvor* const pLayer[3]) {
+void PackedNet::Copy(CCvor* const pLayer[3], const LaneKernels& kernels) {
     for (int l = 0; l < 3; ++l) m_pNodes[l] = pLayer[l];
     for (int j = 0; j < m_nHid; ++j) {
         const float* pW = pLayer[1][j].m_pWeight.get();
@@ -113,52 +133,72 @@ void PackedNet::Copy(CCvor* const pLayer[3]) {
     }
     for (int c = 0; c < m_nOut; ++c) {
         const float* pW = pLayer[2][c].m_pWeight.get();
-        for (int m = 0; m < m_nHid; ++m)
-            m_pW2[static_cast<size_t>(m) * m_nOutStride + static_cast<size_t>(c)] = pW[m];
+        for (int m = 0; m < m_nHid; ++m) m_pW2[static_cast<size_t>(m) * m_nOutStride + static_cast<size_t>(c)] = pW[m];
     }
-    TransposeOutputWeights();
+    kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
+    // Weights only change here or in TrainStep, which marks the rows it changed.
+    kernels.markUnusualRows(m_pW1.get(), m_nHidStride, nullptr, m_nIn, m_nHid, m_pUnusual.get());
+    m_bStandardInputs = true;
+    for (int i = 0; i < m_nIn; ++i) {
+        m_pChanged[i] = 0;
+        const CCvor& node = pLayer[0][i];
+        m_pInWeight[i] = node.m_pWeight[0];
+        m_pInThreshold[i] = node.m_fThreshold;
+        m_pInLogistic[i] = node.IsLogistic();
+        m_bStandardInputs = m_bStandardInputs && m_pInWeight[i] == 1.0f && SameBits(m_pInThreshold[i], 0.0f) &&
+                            !m_pInLogistic[i];
+    }
     for (int j = 0; j < m_nHid + m_nOut; ++j) {
-        CCvor& node = j < m_nHid ? pLayer[1][j] : pLayer[2][j - m_nHid];
+        const CCvor& node = j < m_nHid ? pLayer[1][j] : pLayer[2][j - m_nHid];
         m_pWeightOf[j] = node.m_pWeight.get();
         m_pInputOf[j] = node.m_pInput.get();
+        m_pThreshold[j] = node.m_fThreshold;
+        m_pLogistic[j] = node.IsLogistic();
     }
     m_bInputsShown = false;
     m_bCopied = true;
 }
 
-bool PackedNet::Ready(CCvor* const pLayer[3], bool bStale, const LaneKernels& kernels) {
+bool PackedNet::Ready(CCvor* const pLayer[3], bool bStale, bool bShared, const LaneKernels& kernels) {
+    // Unshared nodes cannot have changed since the copy was taken from them.
+    if (!bStale && (!bShared || WiredAsCopied(pLayer))) {
+        m_bShared = bShared;
+        return true;
+    }
+    m_bCopied = false;
     for (int l = 0; l < 3; ++l)
         if (!pLayer[l]) return false;
-    m_pNodes[0] = pLayer[0];
-    if (!bStale && WiredAsCopied(pLayer)) return true;
-    m_bCopied = false;
+    for (int i = 0; i < m_nIn; ++i) {
+        const CCvor& node = pLayer[0][i];
+        if (node.m_nInputs != 1 || !node.m_pInput || !node.m_pWeight) return false;
+    }
     for (int j = 0; j < m_nHid + m_nOut; ++j) {
         const CCvor& node = j < m_nHid ? pLayer[1][j] : pLayer[2][j - m_nHid];
         if (node.m_nInputs != (j < m_nHid ? m_nIn : m_nHid) || !node.m_pInput || !node.m_pWeight) return false;
         if (j < m_nHid && !node.IsLogistic()) return false;
     }
-    Copy(pLayer);
-    // Weights only ever change here or in TrainStep, which marks the rows it changed.
-    std::fill_n(m_pUnusual.get(), m_nIn, uint8_t{0});
-    for (int i = 0; i < m_nIn; ++i)
-        m_pUnusual[i] = kernels.anyUnusual(m_pW1.get() + static_cast<size_t>(i) * m_nHidStride, m_nHid);
+    Copy(pLayer, kernels);
+    m_bShared = bShared;
     return true;
 }
 
-// The input layer as Propagate computes it, from each node's own input, after
-// giving the nodes pInput when that is not null.
-bool PackedNet::ActivateInputs(const float* pInput) {
-    CCvor* pInputs = m_pNodes[0];
-    for (int i = 0; i < m_nIn; ++i)
-        if (pInputs[i].m_nInputs != 1 || !pInputs[i].m_pInput || !pInputs[i].m_pWeight) return false;
+// The input layer as Propagate computes it, from pInput when it is given
+// (TrainStep) and else from the input nodes' own inputs.
+void PackedNet::ActivateInputs(const float* pInput) {
     float* x = m_pX.get();
-    for (int i = 0; i < m_nIn; ++i) {
-        CCvor& node = pInputs[i];
-        if (pInput) node.m_pInput[0] = pInput[i];
-        node.m_fOutput = node.OutputFor(netmath::AddProduct(0.0f, node.m_pWeight[0], node.m_pInput[0]));
-        x[i] = node.m_fOutput;
+    if (pInput && m_bStandardInputs) {
+        // A weight of 1 and a threshold of +0 pass the value through but for the sign of a zero.
+        for (int i = 0; i < m_nIn; ++i) x[i] = static_cast<float>(0.0 + static_cast<double>(pInput[i]));
+    } else {
+        for (int i = 0; i < m_nIn; ++i) {
+            const float fIn = pInput ? pInput[i] : m_pNodes[0][i].m_pInput[0];
+            x[i] = NodeOutput(netmath::AddProduct(0.0f, m_pInWeight[i], fIn), m_pInThreshold[i], m_pInLogistic[i]);
+        }
     }
-    return true;
+    if (pInput) {
+        std::copy_n(pInput, m_nIn, m_pLastInput.get());
+        m_bInputsBehind = true;
+    }
 }
 
 // The rows of the inputs that are not 0 and of those whose weights an input
@@ -191,45 +231,61 @@ void PackedNet::ChooseAllRows() {
 }
 
 void PackedNet::ForwardHidden() {
-    CCvor* pHidden = m_pNodes[1];
     for (int j = 0; j < m_nHid; ++j) {
-        m_pH[j] = pHidden[j].OutputFor(m_pSum1[j]);
+        m_pH[j] = NodeOutput(m_pSum1[j], m_pThreshold[j], m_pLogistic[j]);
         m_pHWide[j] = m_pH[j];
     }
 }
 
+// The output nodes' outputs are always shown at once: the winner rule reads them.
 void PackedNet::ForwardOutputs() {
     CCvor* pOutputs = m_pNodes[2];
-    for (int c = 0; c < m_nOut; ++c) m_pO[c] = pOutputs[c].OutputFor(m_pSum2[c]);
-}
-
-void PackedNet::TransposeOutputWeights() {
     for (int c = 0; c < m_nOut; ++c) {
-        float* pDst = m_pW2ByNode.get() + static_cast<size_t>(c) * m_nHidStride;
-        const float* pSrc = m_pW2.get() + c;
-        for (int m = 0; m < m_nHid; ++m) pDst[m] = pSrc[static_cast<size_t>(m) * m_nOutStride];
+        m_pO[c] = NodeOutput(m_pSum2[c], m_pThreshold[m_nHid + c], m_pLogistic[m_nHid + c]);
+        pOutputs[c].m_fOutput = m_pO[c];
     }
 }
 
-void PackedNet::WriteBack() {
+void PackedNet::Finish() {
+    m_bBehind = true;
+    if (m_bShared) Sync();
+}
+
+void PackedNet::Sync() {
+    if (!m_bBehind) return;
+    WriteBackWeights();
+    WriteBackNodes();
+    m_bBehind = false;
+}
+
+void PackedNet::WriteBackWeights() {
+    int nChanged = 0;
+    for (int i = 0; i < m_nIn; ++i)
+        if (m_pChanged[i]) m_pChangedRows[nChanged++] = i;
     for (int j = 0; j < m_nHid; ++j) {
         float* pRow = m_pWeightOf[j];
         const float* pSrc = m_pW1.get() + j;
-        for (int r = 0; r < m_nRows; ++r) {
-            const int i = m_pOrder[r];
+        for (int r = 0; r < nChanged; ++r) {
+            const int i = m_pChangedRows[r];
             pRow[i] = pSrc[static_cast<size_t>(i) * m_nHidStride];
         }
     }
+    std::fill_n(m_pChanged.get(), m_nIn, uint8_t{0});
     for (int c = 0; c < m_nOut; ++c)
         std::copy_n(m_pW2ByNode.get() + static_cast<size_t>(c) * m_nHidStride, m_nHid, m_pWeightOf[m_nHid + c]);
 }
 
 // Leaves in the nodes what Propagate would: their outputs, and as every
 // node's inputs the outputs of the layer below. The hidden nodes all hold
-// the same inputs, so only those that changed since the last call are written.
-void PackedNet::Publish() {
+// the same inputs, so only those that changed since they were last written are.
+void PackedNet::WriteBackNodes() {
+    CCvor* pInputs = m_pNodes[0];
+    for (int i = 0; i < m_nIn; ++i) {
+        if (m_bInputsBehind) pInputs[i].m_pInput[0] = m_pLastInput[i];
+        pInputs[i].m_fOutput = m_pX[i];
+    }
+    m_bInputsBehind = false;
     for (int j = 0; j < m_nHid; ++j) m_pNodes[1][j].m_fOutput = m_pH[j];
-    for (int c = 0; c < m_nOut; ++c) m_pNodes[2][c].m_fOutput = m_pO[c];
     const float* x = m_pX.get();
     float* pShown = m_pXShown.get();
     if (!m_bInputsShown) {
@@ -246,14 +302,9 @@ void PackedNet::Publish() {
     for (int c = 0; c < m_nOut; ++c) std::copy_n(m_pH.get(), m_nHid, m_pInputOf[m_nHid + c]);
 }
 
-// The plain loops take over this call and write every node's inputs.
-bool PackedNet::Decline() {
-    m_bInputsShown = false;
-    return false;
-}
-
-bool PackedNet::Propagate(const LaneKernels& kernels) {
-    if (!ActivateInputs(nullptr)) return Decline();
+void PackedNet::Propagate(const LaneKernels& kernels) {
+    Sync();
+    ActivateInputs(nullptr);
     ChooseRows();
     std::fill_n(m_pSum1.get(), m_nHidStride, 0.0f);
     kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(), m_nHid);
@@ -261,21 +312,21 @@ bool PackedNet::Propagate(const LaneKernels& kernels) {
     std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
     kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
     ForwardOutputs();
-    Publish();
-    return true;
+    Finish();
 }
 
-bool PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const float* pTarget, float fRate,
+void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const float* pTarget, float fRate,
                           float fMomentum, float& fError) {
     // The input layer's weights never change, so its outputs hold for all four rounds.
-    if (!ActivateInputs(pInput)) return Decline();
+    ActivateInputs(pInput);
     ChooseRows();
     std::copy_n(pTarget, m_nOut, m_pTarget.get());
 
     const double rate = fRate, momentum = fMomentum;
     const bool bMomentumFinite = std::isfinite(momentum);
     for (int nRound = 0; nRound < 4; ++nRound) {
-        // The hidden weights' update of the round before is fused with this pass.
+        // The hidden weights' update of the round before is fused with this
+        // pass; in the first update of a call the previous weights are the weights.
         std::fill_n(m_pSum1.get(), m_nHidStride, 0.0f);
         if (nRound == 0)
             kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
@@ -307,7 +358,7 @@ bool PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
 
         kernels.updateRows(m_pW2.get(), nRound == 0 ? m_pW2.get() : m_pP2.get(), m_pP2.get(), m_nOutStride,
                            nullptr, m_nHid, m_pHWide.get(), m_pRateDelta2.get(), momentum, m_nOut, nullptr);
-        TransposeOutputWeights();
+        kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
 
         fError = 0.0f;
         for (int c = 0; c < m_nOut; ++c) fError = netmath::AddSquaredError(fError, m_pO[c], m_pTarget[c]);
@@ -315,11 +366,7 @@ bool PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
     }
     kernels.updateRows(m_pW1.get(), m_pP1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows,
                        m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr);
-    for (int r = 0; r < m_nRows; ++r) {
-        const int i = m_pOrder[r];
-        m_pUnusual[i] = kernels.anyUnusual(m_pW1.get() + static_cast<size_t>(i) * m_nHidStride, m_nHid);
-    }
-    WriteBack();
-    Publish();
-    return true;
+    kernels.markUnusualRows(m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_nHid, m_pUnusual.get());
+    for (int r = 0; r < m_nRows; ++r) m_pChanged[m_pOrder[r]] = 1;
+    Finish();
 }

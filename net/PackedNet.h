@@ -10,11 +10,15 @@ class CCvor;
 
 /// The hidden and output weights of a three-layer network in the input-major
 /// layout of LaneKernels, with the scratch a forward pass and a training step
-/// need. The network keeps it between calls. The nodes' own arrays stay the
-/// store of record: each call writes back every weight it changed and leaves
-/// the nodes' inputs and outputs as the plain loops would, and the copy is
-/// taken again from the nodes whenever the network says they may have been
-/// changed from outside, or a node's wiring is not the one copied.
+/// need. The network keeps it between calls and says, on every call, whether
+/// references to its nodes may be held outside (CMlp::Node has been called
+/// since the nodes were made):
+/// - while none can be, the copy is the store of record: the nodes are only
+///   brought up to date by Sync, which the network calls before anyone can
+///   look at them, and nothing can change them behind the copy's back;
+/// - once they can be, every call writes back what it changed and leaves the
+///   nodes as the plain loops would, and the copy is taken afresh whenever the
+///   network says the nodes may have been changed, or their wiring changed.
 class PackedNet {
 public:
     /// Scratch for layers of these sizes; nullptr when it cannot be allocated.
@@ -22,18 +26,22 @@ public:
 
     /// Takes pLayer (the node arrays of the three layers) for the calls that
     /// follow, copying the weights again when bStale or the wiring changed.
+    /// The network syncs before it changes or replaces any node itself.
     /// False when the nodes are not wired as this arithmetic assumes: one input
     /// per input node, every other node fed by the whole layer below, and
     /// logistic hidden nodes (so the sign of a zero sum cannot show).
-    bool Ready(CCvor* const pLayer[3], bool bStale, const LaneKernels& kernels);
+    bool Ready(CCvor* const pLayer[3], bool bStale, bool bShared, const LaneKernels& kernels);
 
-    /// CMlp::Propagate. False, having changed nothing the plain loops would
-    /// not, when an input node has other than one input.
-    bool Propagate(const LaneKernels& kernels);
-
-    /// CMlp::TrainStep; false as for Propagate.
-    bool TrainStep(const LaneKernels& kernels, const float* pInput, const float* pTarget, float fRate,
+    /// CMlp::Propagate, and CMlp::TrainStep with the error in fError. Both
+    /// leave the output nodes' outputs in place at once; the rest of the nodes'
+    /// state waits for Sync unless the nodes are shared.
+    void Propagate(const LaneKernels& kernels);
+    void TrainStep(const LaneKernels& kernels, const float* pInput, const float* pTarget, float fRate,
                    float fMomentum, float& fError);
+
+    /// Brings every node up to date with the last call. Cheap when it is.
+    void Sync();
+    bool Behind() const { return m_bBehind; }
 
 private:
     struct AlignedDelete {
@@ -47,33 +55,43 @@ private:
     PackedNet(int nInputs, int nHidden, int nOutputs);
     bool Allocated() const;
     bool WiredAsCopied(CCvor* const pLayer[3]) const;
-    void Copy(CCvor* const pLayer[3]);
+    void Copy(CCvor* const pLayer[3], const LaneKernels& kernels);
 
-    bool ActivateInputs(const float* pInput);
-    bool Decline();
+    void ActivateInputs(const float* pInput);
     void ChooseRows();
     void ChooseAllRows();
     void ForwardHidden();
     void ForwardOutputs();
-    void TransposeOutputWeights();
-    void WriteBack();
-    void Publish();
+    void Finish();
+    void WriteBackWeights();
+    void WriteBackNodes();
 
     int m_nIn, m_nHid, m_nOut;
     size_t m_nHidStride, m_nOutStride;
     bool m_bCopied = false;
+    bool m_bShared = false;
+    bool m_bBehind = false;        // the nodes lag behind the copy
+    bool m_bInputsBehind = false;  // the input nodes' inputs too (m_pLastInput)
+    bool m_bInputsShown = false;   // m_pXShown is what every hidden node's inputs hold
+    bool m_bStandardInputs = false;  // every input node has weight 1, threshold +0 and no logistic
 
-    // The nodes and arrays the copy was taken from.
+    // The nodes and arrays the copy was taken from, and what of them the
+    // arithmetic reads but the copy does not hold.
     CCvor* m_pNodes[3] = {nullptr, nullptr, nullptr};
     Aligned<float*> m_pWeightOf;  // hidden nodes, then output nodes
     Aligned<float*> m_pInputOf;
-    bool m_bInputsShown = false;  // whether m_pXShown is what every hidden node's inputs hold
-    Aligned<float> m_pXShown;
+    Aligned<float> m_pInWeight, m_pInThreshold;  // input nodes
+    Aligned<uint8_t> m_pInLogistic;
+    Aligned<float> m_pThreshold;  // hidden nodes, then output nodes
+    Aligned<uint8_t> m_pLogistic;
+    Aligned<float> m_pXShown, m_pLastInput;
 
-    Aligned<float> m_pW1, m_pP1;         // [input][hidden] weights and previous weights
-    Aligned<uint8_t> m_pUnusual;         // per input: a weight that an input of 0 would not leave alone
-    Aligned<float> m_pW2, m_pP2;         // [hidden][output]
-    Aligned<float> m_pW2ByNode;          // [output][hidden], for the back-propagated sums
+    Aligned<float> m_pW1, m_pP1;  // [input][hidden] weights and previous weights
+    Aligned<uint8_t> m_pUnusual;  // per input: a weight that an input of 0 would not leave alone
+    Aligned<uint8_t> m_pChanged;  // per input: its row changed since the nodes last took it
+    Aligned<int> m_pChangedRows;
+    Aligned<float> m_pW2, m_pP2;  // [hidden][output]
+    Aligned<float> m_pW2ByNode;   // [output][hidden], for the back-propagated sums
 
     Aligned<float> m_pX;         // outputs of the input layer
     Aligned<int> m_pOrder;       // the input rows computed this call, in order

@@ -84,6 +84,7 @@ bool CMlp::IsWired() const {
 
 bool CMlp::LoadWeights(std::istream& first, std::istream& second) {
     if (m_nLayers != 3) return false;
+    SyncNodes();
     for (int l = 0; l < m_nLayers; ++l)
         if (m_pLayerSize[l] < 1) return false;
     const size_t n0 = static_cast<size_t>(m_pLayerSize[0]);
@@ -123,6 +124,8 @@ bool CMlp::LoadWeights(std::istream& first, std::istream& second) {
     // Without room for the packed copy the plain loops do the same work.
     if (!m_pPacked) m_pPacked = PackedNet::Create(m_pLayerSize[0], m_pLayerSize[1], m_pLayerSize[2]);
     m_bPackedStale = true;
+    // References to the old nodes died with them.
+    m_bNodesShared = false;
     return true;
 }
 
@@ -137,13 +140,19 @@ bool CMlp::UseKernelPath(KernelPath path) {
 PackedNet* CMlp::PackedFor() {
     if (!m_pPacked || m_nLayers != 3) return nullptr;
     CCvor* const pLayer[3] = {m_pLayer[0].get(), m_pLayer[1].get(), m_pLayer[2].get()};
-    if (!m_pPacked->Ready(pLayer, m_bPackedStale, *m_pKernels)) return nullptr;
+    if (!m_pPacked->Ready(pLayer, m_bPackedStale, m_bNodesShared, *m_pKernels)) return nullptr;
     m_bPackedStale = false;
     return m_pPacked.get();
 }
 
+void CMlp::SyncNodes() const {
+    if (m_pPacked) m_pPacked->Sync();
+    m_bNodesBehind = false;
+}
+
 bool CMlp::SaveWeights(const std::string& path, int nLayer) const {
     if (nLayer < 1 || nLayer >= m_nLayers) return false;
+    SyncNodes();
     std::string text;
     for (int j = 0; j < m_pLayerSize[nLayer]; ++j) {
         const CCvor& node = m_pLayer[nLayer][j];
@@ -158,8 +167,12 @@ bool CMlp::SaveWeights(const std::string& path, int nLayer) const {
 }
 
 void CMlp::Propagate() {
-    if (PackedNet* pPacked = PackedFor())
-        if (pPacked->Propagate(*m_pKernels)) return;
+    if (PackedNet* pPacked = PackedFor()) {
+        pPacked->Propagate(*m_pKernels);
+        m_bNodesBehind = pPacked->Behind();
+        return;
+    }
+    SyncNodes();
     if (m_nLayers < 1) return;
     for (int j = 0; j < m_pLayerSize[0]; ++j) m_pLayer[0][j].Activate();
     for (int l = 1; l < m_nLayers; ++l) {
@@ -203,6 +216,7 @@ int CMlp::ClassifyFile(const std::string& path, ReadNodeInputs readNodeInputs) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return -2;
     if (m_nLayers < 1) return -1;
+    SyncNodes();
     for (int j = 0; j < m_pLayerSize[0]; ++j) readNodeInputs(m_pLayer[0][j], in);
     Propagate();
     return Winner();
@@ -223,6 +237,7 @@ std::string CMlp::ClassifyPattern(const int* pPatternBuf, int nBufLen, int& nCur
     if (nCursor < 0 || nCursor > nBufLen) return "?";
     if (nNeeded > static_cast<long long>(nBufLen) - nCursor) return "?";
     if (nNeeded > 0 && !pPatternBuf) return "?";
+    SyncNodes();
     for (int j = 0; j < m_pLayerSize[0]; ++j) m_pLayer[0][j].SetInputs(pPatternBuf, nCursor);
     Propagate();
     const std::string strChar = MlpClassChar(Winner());
@@ -257,8 +272,12 @@ void CMlp::AllocTrainingArrays() {
 float CMlp::TrainStep(const float* pInput, const float* pTarget, float fRate, float fMomentum) {
     if (!IsWired() || !m_pDelta || !m_pPrevWeight) return 0.0f;
     float fError = 0.0f;
-    if (PackedNet* pPacked = PackedFor())
-        if (pPacked->TrainStep(*m_pKernels, pInput, pTarget, fRate, fMomentum, fError)) return fError;
+    if (PackedNet* pPacked = PackedFor()) {
+        pPacked->TrainStep(*m_pKernels, pInput, pTarget, fRate, fMomentum, fError);
+        m_bNodesBehind = pPacked->Behind();
+        return fError;
+    }
+    SyncNodes();
     const int nOut = m_nLayers - 1;
 
     for (int i = 0; i < m_pLayerSize[0]; ++i) m_pLayer[0][i].m_pInput[0] = pInput[i];

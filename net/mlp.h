@@ -90,14 +90,19 @@ public:
 
     int LayerCount() const { return m_nLayers; }
     int LayerSize(int nLayer) const { return m_pLayerSize[nLayer]; }
-    /// A node to read or change. The network takes its weights afresh for the
-    /// next forward pass or training step after this call; a weight changed
-    /// through a reference kept from before the last of those is not seen.
+    /// A node to read or change, showing the state the last call left. Forward
+    /// passes and training work on a packed copy of the weights, which is taken
+    /// afresh after this call: a node changed through a reference kept from
+    /// before a forward pass or training step is not seen by the ones after it.
     CCvor& Node(int nLayer, int nNode) {
+        ShareNodes();
         m_bPackedStale = true;
         return m_pLayer[nLayer][nNode];
     }
-    const CCvor& Node(int nLayer, int nNode) const { return m_pLayer[nLayer][nNode]; }
+    const CCvor& Node(int nLayer, int nNode) const {
+        ShareNodes();
+        return m_pLayer[nLayer][nNode];
+    }
 
 private:
     DescriptionStatus ReadDescription(std::istream& description);
@@ -112,9 +117,18 @@ private:
 
     // The fast arithmetic, present once weights have been loaded; used while
     // the nodes stay wired as loading left them, else the plain loops run.
+    // Until a node has been handed out, the packed copy holds the newest
+    // weights and the nodes catch up only when someone can see them.
     PackedNet* PackedFor();
+    void SyncNodes() const;
+    void ShareNodes() const {
+        if (m_bNodesBehind) SyncNodes();
+        m_bNodesShared = true;
+    }
     std::unique_ptr<PackedNet> m_pPacked;
     bool m_bPackedStale = true;
+    mutable bool m_bNodesShared = false;
+    mutable bool m_bNodesBehind = false;
     KernelPath m_kernelPath = BestKernelPath();
     const LaneKernels* m_pKernels = KernelsFor(m_kernelPath);
 };

@@ -79,15 +79,22 @@ std::string Shape(int nIn, int nHid, int nOut) {
     return "#3 " + std::to_string(nIn) + " " + std::to_string(nHid) + " " + std::to_string(nOut);
 }
 
-std::unique_ptr<CMlp> NetOnPath(const RefNet& ref, KernelPath path) {
+// A network that has handed out no node yet keeps its newest weights to itself
+// and brings the nodes up to date only when one is asked for; once one has
+// been, every call leaves the nodes up to date. Both must give the same bits.
+enum class Nodes { Unshown, Shown };
+
+std::string ModeName(Nodes mode) { return mode == Nodes::Shown ? "Shown" : "Unshown"; }
+
+// Loaded from exact text (-0, infinities and NaN included), so that an
+// unshown network starts without a single node handed out.
+std::unique_ptr<CMlp> NetOnPath(const RefNet& ref, KernelPath path, Nodes mode) {
     const int nIn = static_cast<int>(ref.w1[0].size()), nHid = static_cast<int>(ref.w1.size());
     const int nOut = static_cast<int>(ref.w2.size());
     auto pMlp = WiredNet(Shape(nIn, nHid, nOut), Flatten(ref.w1), Flatten(ref.w2));
-    // Through the nodes, so that -0, infinities and NaN arrive as they are.
-    for (int j = 0; j < nHid; ++j) std::copy(ref.w1[j].begin(), ref.w1[j].end(), pMlp->Node(1, j).m_pWeight.get());
-    for (int c = 0; c < nOut; ++c) std::copy(ref.w2[c].begin(), ref.w2[c].end(), pMlp->Node(2, c).m_pWeight.get());
     EXPECT_TRUE(pMlp->UseKernelPath(path));
     pMlp->AllocTrainingArrays();
+    if (mode == Nodes::Shown) std::as_const(*pMlp).Node(1, 0);
     return pMlp;
 }
 
@@ -105,29 +112,66 @@ struct Layers {
 const Layers kShapes[] = {{3, 2, 2}, {37, 21, 19}, {70, 140, 40}};
 
 TEST_P(EveryPath, TrainsBitForBitLikeTheReference) {
-    for (const Layers& shape : kShapes) {
-        std::mt19937 rng(static_cast<unsigned>(shape.nIn * 131 + shape.nHid));
-        RefNet ref;
-        ref.w1 = RandomMatrix(rng, shape.nHid, shape.nIn);
-        ref.w2 = RandomMatrix(rng, shape.nOut, shape.nHid);
-        auto pMlp = NetOnPath(ref, GetParam());
-        std::vector<std::vector<float>> samples;
-        for (int s = 0; s < 8; ++s) samples.push_back(RandomInput(rng, shape.nIn));
+    for (const Layers& shape : kShapes)
+        for (Nodes mode : {Nodes::Unshown, Nodes::Shown}) {
+            const std::string strCase = Shape(shape.nIn, shape.nHid, shape.nOut) + " " + ModeName(mode);
+            std::mt19937 rng(static_cast<unsigned>(shape.nIn * 131 + shape.nHid));
+            RefNet ref;
+            ref.w1 = RandomMatrix(rng, shape.nHid, shape.nIn);
+            ref.w2 = RandomMatrix(rng, shape.nOut, shape.nHid);
+            auto pMlp = NetOnPath(ref, GetParam(), mode);
+            std::vector<std::vector<float>> samples;
+            for (int s = 0; s < 8; ++s) samples.push_back(RandomInput(rng, shape.nIn));
 
-        int nChanged = 0;
-        const std::vector<float> before = ref.Flat();
-        for (int nEpoch = 0; nEpoch < 3; ++nEpoch)
-            for (size_t s = 0; s < samples.size(); ++s) {
-                const std::vector<float> t = Target(shape.nOut, static_cast<int>(s));
-                const float fWant = ref.TrainStep(samples[s], t, 0.5f, 0.9f);
-                const float fGot = pMlp->TrainStep(samples[s].data(), t.data(), 0.5f, 0.9f);
-                ASSERT_TRUE(SameValue(fWant, fGot)) << Shape(shape.nIn, shape.nHid, shape.nOut) << " epoch " << nEpoch
-                                                    << " sample " << s;
-            }
-        ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << Shape(shape.nIn, shape.nHid, shape.nOut);
-        for (size_t i = 0; i < before.size(); ++i) nChanged += Bits(before[i]) != Bits(ref.Flat()[i]);
-        EXPECT_GT(nChanged, static_cast<int>(before.size() / 2)) << "training should move most weights";
-    }
+            const std::vector<float> before = ref.Flat();
+            for (int nEpoch = 0; nEpoch < 3; ++nEpoch)
+                for (size_t s = 0; s < samples.size(); ++s) {
+                    const std::vector<float> t = Target(shape.nOut, static_cast<int>(s));
+                    const float fWant = ref.TrainStep(samples[s], t, 0.5f, 0.9f);
+                    const float fGot = pMlp->TrainStep(samples[s].data(), t.data(), 0.5f, 0.9f);
+                    ASSERT_TRUE(SameValue(fWant, fGot)) << strCase << " epoch " << nEpoch << " sample " << s;
+                    if (mode == Nodes::Shown) ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << strCase;
+                }
+            // What the last call left: weights, and the nodes' inputs and outputs.
+            ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << strCase;
+            const CMlp& net = *pMlp;
+            EXPECT_TRUE(SameValues(RefNet::PassedThrough(samples.back()),
+                                   std::vector<float>(net.Node(1, 1).m_pInput.get(),
+                                                      net.Node(1, 1).m_pInput.get() + shape.nIn)))
+                << strCase;
+            EXPECT_EQ(samples.back()[2], net.Node(0, 2).m_pInput[0]) << strCase;
+            EXPECT_TRUE(SameValues(ref.h, Outputs(net, 1))) << strCase;
+            EXPECT_TRUE(SameValues(ref.h, std::vector<float>(net.Node(2, 0).m_pInput.get(),
+                                                             net.Node(2, 0).m_pInput.get() + shape.nHid)))
+                << strCase;
+            EXPECT_TRUE(SameValues(ref.o, Outputs(net, 2))) << strCase;
+            int nChanged = 0;
+            for (size_t i = 0; i < before.size(); ++i) nChanged += Bits(before[i]) != Bits(ref.Flat()[i]);
+            EXPECT_GT(nChanged, static_cast<int>(before.size() / 2)) << "training should move most weights";
+        }
+}
+
+// The test pass of a training run classifies files between epochs: the input
+// layer must hold the file's values, not the last sample's.
+TEST_P(EveryPath, ClassifyingAfterTrainingUsesTheNewPattern) {
+    std::mt19937 rng(3);
+    RefNet ref;
+    ref.w1 = RandomMatrix(rng, 7, 16);
+    ref.w2 = RandomMatrix(rng, 38, 7);
+    auto pMlp = NetOnPath(ref, GetParam(), Nodes::Unshown);
+    const std::vector<float> in = RandomInput(rng, 16), t = Target(38, 4);
+    ref.TrainStep(in, t, 0.5f, 0.9f);
+    pMlp->TrainStep(in.data(), t.data(), 0.5f, 0.9f);
+
+    std::vector<int> pixels(640, 0);
+    std::vector<float> pattern(16);
+    for (int i = 0; i < 16; ++i) pattern[static_cast<size_t>(i)] = static_cast<float>(pixels[static_cast<size_t>(i)] = i % 3 == 0);
+    int nCursor = 0;
+    pMlp->ClassifyPattern(pixels.data(), 640, nCursor);
+    ref.Forward(pattern, ref.h, ref.o);
+    EXPECT_TRUE(SameValues(ref.o, Outputs(*pMlp, 2)));
+    EXPECT_TRUE(SameValues(pattern, Outputs(*pMlp, 0)));
+    EXPECT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp)));
 }
 
 TEST_P(EveryPath, ForwardPassMatchesTheReference) {
@@ -135,7 +179,7 @@ TEST_P(EveryPath, ForwardPassMatchesTheReference) {
     RefNet ref;
     ref.w1 = RandomMatrix(rng, 45, 640);
     ref.w2 = RandomMatrix(rng, 38, 45);
-    auto pMlp = NetOnPath(ref, GetParam());
+    auto pMlp = NetOnPath(ref, GetParam(), Nodes::Unshown);
     for (int s = 0; s < 6; ++s) {
         std::vector<int> pixels(640);
         std::vector<float> in(640);
@@ -156,7 +200,7 @@ TEST_P(EveryPath, NodesShowWhatEachCallLeft) {
     RefNet ref;
     ref.w1 = RandomMatrix(rng, 9, 30);
     ref.w2 = RandomMatrix(rng, 4, 9);
-    auto pMlp = NetOnPath(ref, GetParam());
+    auto pMlp = NetOnPath(ref, GetParam(), Nodes::Unshown);
     const CMlp& net = *pMlp;
     const CCvor& hidden = net.Node(1, 3);
     const CCvor& output = net.Node(2, 1);
@@ -178,7 +222,7 @@ TEST_P(EveryPath, WeightChangedThroughANodeIsUsedNext) {
     RefNet ref;
     ref.w1 = RandomMatrix(rng, 6, 12);
     ref.w2 = RandomMatrix(rng, 3, 6);
-    auto pMlp = NetOnPath(ref, GetParam());
+    auto pMlp = NetOnPath(ref, GetParam(), Nodes::Unshown);
     const std::vector<float> in = RandomInput(rng, 12), t = Target(3, 1);
     ref.TrainStep(in, t, 0.5f, 0.9f);
     pMlp->TrainStep(in.data(), t.data(), 0.5f, 0.9f);
@@ -255,14 +299,19 @@ TEST_P(UnusualNumbers, GiveTheReferenceBits) {
     ref.w2 = RandomMatrix(rng, 3, 5);
     std::vector<float> in = HalfZeroInput(12);
     c.prepare(ref, in);
-    auto pMlp = NetOnPath(ref, path);
-    for (int nCall = 0; nCall < 3; ++nCall) {
-        const std::vector<float> t = Target(3, nCall);
-        const float fWant = ref.TrainStep(in, t, c.rate, c.momentum);
-        const float fGot = pMlp->TrainStep(in.data(), t.data(), c.rate, c.momentum);
-        ASSERT_TRUE(SameValue(fWant, fGot)) << "call " << nCall;
-        ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << "call " << nCall;
-        ASSERT_TRUE(SameValues(ref.o, Outputs(*pMlp, 2))) << "call " << nCall;
+    for (Nodes mode : {Nodes::Unshown, Nodes::Shown}) {
+        RefNet want = ref;
+        auto pMlp = NetOnPath(want, path, mode);
+        for (int nCall = 0; nCall < 3; ++nCall) {
+            const std::vector<float> t = Target(3, nCall);
+            const float fWant = want.TrainStep(in, t, c.rate, c.momentum);
+            const float fGot = pMlp->TrainStep(in.data(), t.data(), c.rate, c.momentum);
+            ASSERT_TRUE(SameValue(fWant, fGot)) << ModeName(mode) << " call " << nCall;
+            ASSERT_TRUE(SameValues(want.o, Outputs(*pMlp, 2))) << ModeName(mode) << " call " << nCall;
+            if (mode == Nodes::Shown)
+                ASSERT_TRUE(SameValues(want.Flat(), AllWeights(*pMlp))) << ModeName(mode) << " call " << nCall;
+        }
+        ASSERT_TRUE(SameValues(want.Flat(), AllWeights(*pMlp))) << ModeName(mode);
     }
 }
 
