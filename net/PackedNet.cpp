@@ -204,15 +204,21 @@ void PackedNet::ActivateInputs(const float* pInput) {
 // The rows of the inputs that are not 0 and of those whose weights an input
 // of 0 would not leave alone.
 void PackedNet::ChooseRows() {
-    m_nRows = 0;
+    const float* x = m_pX.get();
+    const uint8_t* pUnusual = m_pUnusual.get();
+    uint8_t* pListed = m_pListed.get();
+    int* pOrder = m_pOrder.get();
+    double* pXRow = m_pXRow.get();
+    int nRows = 0;
     for (int i = 0; i < m_nIn; ++i) {
-        const bool bListed = m_pX[i] != 0.0f || m_pUnusual[i];
-        m_pListed[i] = bListed;
+        const bool bListed = x[i] != 0.0f || pUnusual[i];
+        pListed[i] = bListed;
         if (bListed) {
-            m_pXRow[m_nRows] = m_pX[i];
-            m_pOrder[m_nRows++] = i;
+            pXRow[nRows] = x[i];
+            pOrder[nRows++] = i;
         }
     }
+    m_nRows = nRows;
 }
 
 // Rows not listed yet have not changed in this call, so their previous
