@@ -53,11 +53,15 @@ DescriptionStatus CMlp::ReadDescription(std::istream& in) {
     // Collect the counts before allocating anything, so an absurd layer count
     // in a short file costs nothing.
     std::vector<int> sizes;
+    long long nTotal = 0;
     try {
         for (int i = 0; i < nLayers; ++i) {
             int nSize = 0;
             if (ReadIntItem(in, nSize) != ItemStatus::Ok || nSize < 0 || nSize > kMaxLayerNodes)
                 return DescriptionStatus::ReadError;
+            // Many large layers together would build gigabytes of nodes.
+            nTotal += nSize;
+            if (nTotal > kMaxNetworkNodes) return DescriptionStatus::ReadError;
             sizes.push_back(nSize);
         }
     } catch (const std::bad_alloc&) {
@@ -213,6 +217,8 @@ int CMlp::Winner() const {
 
 template <typename ReadNodeInputs>
 int CMlp::ClassifyFile(const std::string& path, ReadNodeInputs readNodeInputs) {
+    // A directory opens as an empty stream here; it is no pattern file.
+    if (!CanOpenForReading(path)) return -2;
     std::ifstream in(path, std::ios::binary);
     if (!in) return -2;
     if (m_nLayers < 1) return -1;

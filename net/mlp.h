@@ -13,12 +13,14 @@ class PackedNet;
 enum class DescriptionStatus {
     Ok,
     ReadError,  ///< the file does not start with "#" and a number, or a node count is
-                ///< missing, not a number, negative or above kMaxLayerNodes
+                ///< missing, not a number, negative or above kMaxLayerNodes, or too many in all
     NoLayers,   ///< the file declares fewer than one layer
 };
 
 /// Largest node count a description may give one layer.
 inline constexpr int kMaxLayerNodes = 1 << 20;
+/// The most nodes that all layers of a description may hold together.
+inline constexpr long long kMaxNetworkNodes = 1 << 22;
 
 /// Layered feed-forward network (multilayer perceptron) of CCvor nodes.
 class CMlp {

@@ -18,10 +18,8 @@ std::string LargestLayers(int nLayers) {
 
 // Each layer was checked against the largest size, but not the layers
 // together: a 1 KB description of 120 such layers made start-up build and
-// clear 120 million nodes, some 6 GB. Waits for a cap on the total node
-// count in the description reader (at most 1 << 22 nodes in all): enable it
-// with that change.
-TEST(FuzzFindings, DISABLED_DescriptionWhoseLayersTogetherAreTooLargeIsRefused) {
+// clear 120 million nodes, some 6 GB.
+TEST(FuzzFindings, DescriptionWhoseLayersTogetherAreTooLargeIsRefused) {
     std::istringstream in(LargestLayers(5));
     DescriptionStatus status = DescriptionStatus::Ok;
     CMlp mlp(in, status);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -215,6 +216,13 @@ TEST(ClassifyPattern, RefusesWithoutTouchingTheNetwork) {
     nCursor = 1;
     EXPECT_EQ("?", pFits->ClassifyPattern(pixels.data(), 640, nCursor));
     EXPECT_EQ(1, nCursor);
+}
+
+TEST_F(PatternFiles, ADirectoryIsNoPatternFile) {
+    auto pMlp = SwitchNet();
+    std::filesystem::create_directory(m_dir.Path() / "pixels_val.txt");
+    EXPECT_EQ(-2, pMlp->ClassifyPatternFile(m_dir / "pixels_val.txt"));
+    EXPECT_EQ(-2, pMlp->ClassifyProjectionFile(m_dir / "pixels_val.txt"));
 }
 
 }  // namespace
