@@ -39,7 +39,8 @@ started=$SECONDS
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELMOR_FUZZ=ON -DVELMOR_SANITIZE=OFF -DVELMOR_BENCHMARKS=OFF >/dev/null
 cmake --build "$BUILD" --target fuzzers
-echo "fuzz: harnesses built in $((SECONDS - started)) s"
+built=$SECONDS
+echo "fuzz: harnesses built in $((built - started)) s"
 
 # The readers that take paths work on files in a scratch directory; memory
 # is the quickest place for it.
@@ -70,12 +71,13 @@ for i in "${!HARNESSES[@]}"; do
     if [ "$rc" -eq 0 ]; then
         echo "$name: ${executions:-0} executions, 0 findings"
     else
-        failed=1
+        failed=$((failed + 1))
         echo "$name: ${executions:-0} executions, 1 finding (exit $rc)"
         grep -E "^==[0-9]+==ERROR|SUMMARY|invariant does not hold|runtime error|Test unit written" "$log" | head -8 |
             sed 's/^/    /'
         echo "    full log: $log"
     fi
 done
-echo "fuzz: done in $((SECONDS - started)) s"
-exit "$failed"
+echo "fuzz: ran in $((SECONDS - built)) s, $((SECONDS - started)) s with the build"
+echo "fuzz: $count harnesses, $failed with findings"
+[ "$failed" -eq 0 ]
