@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz harnesses, one directory per harness.
 
-Run once from anywhere; the seeds are committed. The picture seeds are the
+Run once from anywhere; the seeds are committed (the same each run). The picture seeds are the
 picture test fixtures (every BMP and JPEG variant the loader knows) plus a
 20 x 32 character picture made here. Inputs of several files join them with
 NUL bytes, as the harnesses split them.
 """
 
 import os
+import random
 import shutil
 import struct
 
@@ -162,6 +163,13 @@ def plates():
         write("plate_syntax", name, joined(code, reg))
 
 
+def propagation():
+    """Opaque bytes: the harness draws the shape, weights, inputs and targets from them."""
+    rng = random.Random(11)
+    for i in range(8):
+        write("propagation", "draw_%d" % i, bytes(rng.randrange(256) for _ in range(rng.randrange(64, 2048))))
+
+
 def training_fields():
     for name, fields in {
         "presets": ("3", "0.03", "0.02", "20"),
@@ -188,3 +196,4 @@ if __name__ == "__main__":
     pictures()
     plates()
     training_fields()
+    propagation()
