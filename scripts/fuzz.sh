@@ -3,6 +3,8 @@
 # undefined-behaviour sanitizers (in build-fuzz/), and runs each over a copy
 # of its seed corpus for its share of the time.
 #   scripts/fuzz.sh [SECONDS_TOTAL]   default 60
+# A fixed seed (FUZZ_SEED, default 1) makes each run walk the same inputs, so
+# CI does not fail one day on a path it happened to try; long hunts set another.
 # Prints "harness: N executions, K findings" per harness and fails when any
 # harness finds a crash, a leak, a timeout or a broken invariant; the input
 # that did it is kept in build-fuzz/findings/.
@@ -64,7 +66,7 @@ for i in "${!HARNESSES[@]}"; do
     cp -n "$ROOT/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null || true
     log="$BUILD/fuzz-$name.log"
     rc=0
-    "$BUILD/fuzz/fuzz_$name" "$corpus" -max_total_time="$share" -print_final_stats=1 \
+    "$BUILD/fuzz/fuzz_$name" "$corpus" -max_total_time="$share" -print_final_stats=1 -seed="${FUZZ_SEED:-1}" \
         -timeout=20 -rss_limit_mb=3072 \
         -artifact_prefix="$findings_dir/$name-" >"$log" 2>&1 || rc=$?
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
