@@ -286,33 +286,36 @@ int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     return kSuccess;
 }
 
-int RunPlate(QCommandLineParser& parser, const std::string& strWorkDir) {
-    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("plate needs a directory"));
+// Runs plate command nCommandId on the directory argument with the trained
+// set and the syntax check as asked, then reports through printResult.
+int RunPlateCommand(QCommandLineParser& parser, const std::string& strWorkDir, const QString& strName, int nCommandId,
+                    const std::function<int(Session&, int nMessagesBefore)>& printResult) {
+    if (parser.positionalArguments().size() != 1) return Usage(parser, strName + QStringLiteral(" needs a directory"));
     const std::string strDir = Native(parser.positionalArguments().front());
     if (!IsDirectory(strDir)) return NoDirectory(strDir);
     Session session(strWorkDir, false);
     if (!session.Usable() || !session.Initialise(true)) return kFailure;
     session.Panel().SetCheck(IDC_SYNTAX_CHECK, parser.isSet(kSyntaxOption));
     session.Prompts().m_fileAnswer = AnyFileIn(strDir);
-    session.Dlg().OnCommand(IDC_RECOGNIZE_PLATE);
-    PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
-    return kSuccess;
+    const int nBefore = session.Prompts().MessageCount();
+    session.Dlg().OnCommand(nCommandId);
+    return printResult(session, nBefore);
+}
+
+int RunPlate(QCommandLineParser& parser, const std::string& strWorkDir) {
+    return RunPlateCommand(parser, strWorkDir, QStringLiteral("plate"), IDC_RECOGNIZE_PLATE, [](Session& session, int) {
+        PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
+        return kSuccess;
+    });
 }
 
 int RunPlates(QCommandLineParser& parser, const std::string& strWorkDir) {
-    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("plates needs a directory"));
-    const std::string strDir = Native(parser.positionalArguments().front());
-    if (!IsDirectory(strDir)) return NoDirectory(strDir);
-    Session session(strWorkDir, false);
-    if (!session.Usable() || !session.Initialise(true)) return kFailure;
-    session.Panel().SetCheck(IDC_SYNTAX_CHECK, parser.isSet(kSyntaxOption));
-    session.Prompts().m_fileAnswer = AnyFileIn(strDir);
-    const std::string strReport = session.Dlg().WorkPath("klasif_tablica.txt");
-    const int nBefore = session.Prompts().MessageCount();
-    session.Dlg().OnCommand(IDC_RECOGNIZE_PLATES);
-    if (session.Prompts().WriteFailedSince(nBefore)) return kFailure;
-    PrintFile(strReport);
-    return kSuccess;
+    return RunPlateCommand(parser, strWorkDir, QStringLiteral("plates"), IDC_RECOGNIZE_PLATES,
+                           [](Session& session, int nBefore) {
+                               if (session.Prompts().WriteFailedSince(nBefore)) return kFailure;
+                               PrintFile(session.Dlg().WorkPath("klasif_tablica.txt"));
+                               return kSuccess;
+                           });
 }
 
 int RunSyntax(QCommandLineParser& parser, const std::string&) {
