@@ -10,20 +10,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(cmake ninja-build g++ clang qt6-base-dev googletest libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra fonts-lato fonts-hack fonts-crosextra-carlito fonts-cantarell fonts-league-spartan fonts-b612 fonts-inter fonts-oxygen fonts-manrope)
 
-install_missing() {
-    local missing=()
-    for pkg in "${PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
-        fi
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
+source "$ROOT/scripts/packages.sh"
 
 build() {  # build DIR [cmake options...]
     local dir="$1"; shift
@@ -37,7 +24,7 @@ run_tests() {  # run_tests DIR
 
 case "${1:-}" in
 run)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         echo "velmor: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
@@ -52,7 +39,7 @@ run)
     cd "$work" && exec "$ROOT/build/app/velmor"
     ;;
 test)
-    install_missing
+    install_missing "${PACKAGES[@]}"
     build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
     run_tests "$ROOT/build"
     build "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVELMOR_SANITIZE=ON
