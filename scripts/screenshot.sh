@@ -6,6 +6,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMOR_BUILD_DIR:-$root/build-release}
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 plate=${1:-plates/05}
 
 if ! command -v Xvfb >/dev/null; then

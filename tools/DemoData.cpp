@@ -30,6 +30,17 @@ constexpr double kMaxPlateStroke = 0.19;
 
 bool HasPlateStyle(int nClass) { return nClass == kClassOne || nClass == kClassI; }
 
+// Zero and O differ mostly in width. Squeezing a wide face's O into the
+// picture must squeeze its zero alike, or the two come out the same.
+constexpr int kClassZero = 0;
+constexpr int kClassO = 25;
+
+int LookAlikeOf(int nClass) {
+    if (nClass == kClassZero) return kClassO;
+    if (nClass == kClassO) return kClassZero;
+    return -1;
+}
+
 // Test pictures that also go to pictures/ as JPEG, whose decoded greys the
 // program has to cope with.
 constexpr int kJpegClasses[] = {8, 11, 29};
@@ -158,9 +169,8 @@ CharPicture DemoGenerator::Sample(SampleSet set, int nClass, int nIndex) const {
     // Held-out sets measure unseen faces, so they get no hand-drawn letters.
     const bool bPlateStyle = !bHeldOut && HasPlateStyle(nClass) && random.Chance(kPlateStyleShare);
     const double fStroke = random.Uniform(kMinPlateStroke, kMaxPlateStroke);
-    const QPainterPath outline = ChooseOutline(nFace, nClass, bPlateStyle, fStroke);
     const Variation variation = RandomVariation(random);
-    return RenderOutline(outline, variation, random);
+    return Render(nFace, nClass, bPlateStyle, fStroke, variation, random);
 }
 
 CharPicture DemoGenerator::PlateCharacter(int nPlate, int nPosition, int nClass) const {
@@ -182,13 +192,16 @@ CharPicture DemoGenerator::PlateCharacter(int nPlate, int nPosition, int nClass)
     variation.nThreshold =
         std::clamp(variation.nThreshold + random.UniformInt(-8, 8), kVariationLow.nThreshold, kVariationHigh.nThreshold);
     const int nFace = m_training[nPlate % m_training.size()];
-    return RenderOutline(ChooseOutline(nFace, nClass, bPlateStyle, fStroke), variation, random);
+    return Render(nFace, nClass, bPlateStyle, fStroke, variation, random);
 }
 
-QPainterPath DemoGenerator::ChooseOutline(int nFace, int nClass, bool bPlateStyle, double fStroke) const {
-    if (bPlateStyle && nClass == kClassOne) return PlateOneOutline(fStroke);
-    if (bPlateStyle && nClass == kClassI) return PlateIOutline(fStroke);
-    return m_outlines.Outline(nFace, nClass);
+CharPicture DemoGenerator::Render(int nFace, int nClass, bool bPlateStyle, double fStroke, const Variation& variation,
+                                  SeededRandom& random) const {
+    if (bPlateStyle && nClass == kClassOne) return RenderOutline(PlateOneOutline(fStroke), variation, random);
+    if (bPlateStyle && nClass == kClassI) return RenderOutline(PlateIOutline(fStroke), variation, random);
+    const int nLookAlike = LookAlikeOf(nClass);
+    const double fSqueezeAspect = nLookAlike < 0 ? 0.0 : InkAspect(m_outlines.Outline(nFace, nLookAlike));
+    return RenderOutline(m_outlines.Outline(nFace, nClass), variation, random, fSqueezeAspect);
 }
 
 bool WriteDemoData(const fs::path& dir, const DemoRequest& request, const DemoGenerator& generator,

@@ -50,7 +50,8 @@ public:
     const std::vector<int>& FacePool(bool bHeldOut) const { return bHeldOut ? m_heldOut : m_training; }
 
 private:
-    QPainterPath ChooseOutline(int nFace, int nClass, bool bPlateStyle, double fStroke) const;
+    CharPicture Render(int nFace, int nClass, bool bPlateStyle, double fStroke, const Variation& variation,
+                       SeededRandom& random) const;
 
     const FaceOutlines& m_outlines;
     std::uint64_t m_nSeed;

@@ -107,12 +107,19 @@ Variation RandomVariation(SeededRandom& random) {
     return v;
 }
 
-CharPicture RenderOutline(const QPainterPath& outline, const Variation& variation, SeededRandom& random) {
+double InkAspect(const QPainterPath& outline) {
+    const QRectF box = outline.boundingRect();
+    return box.width() / box.height();
+}
+
+CharPicture RenderOutline(const QPainterPath& outline, const Variation& variation, SeededRandom& random,
+                          double fSqueezeAspect) {
     // Segmented plate characters are cut to their ink and scaled to the
     // picture's height, so the ink box, not the font's em, sets the scale.
     const QRectF box = outline.boundingRect();
     const double fScaleY = variation.fInkHeight / box.height();
-    const double fScaleX = std::min(fScaleY * variation.fAspect, kMaxInkWidth / box.width());
+    const double fWidth = variation.fInkHeight * variation.fAspect * std::max(InkAspect(outline), fSqueezeAspect);
+    const double fScaleX = fScaleY * variation.fAspect * std::min(1.0, kMaxInkWidth / fWidth);
     QTransform transform;
     transform.translate(kPictureWidth / 2.0 + variation.fShiftX, kPictureHeight / 2.0 + variation.fShiftY);
     transform.rotate(variation.fRotation);

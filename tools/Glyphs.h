@@ -41,9 +41,16 @@ inline constexpr Variation kVariationHigh{30.5, 1.15, 4.0, 0.08, 1.0, 1.0, 1.2, 
 Variation RandomVariation(SeededRandom& random);
 
 /// Renders an outline (any units, y down) scaled to the variation's ink
-/// height, centred, varied and cut to pure black and white. The random
-/// stream is used only for the noise.
-CharPicture RenderOutline(const QPainterPath& outline, const Variation& variation, SeededRandom& random);
+/// height, centred, varied and cut to pure black and white. An outline too
+/// wide for the picture is squeezed; fSqueezeAspect, a width-to-height ratio
+/// larger than the outline's own, squeezes it as if it were that wide, so
+/// that look-alikes of one face (0 and O) keep their proportion to each
+/// other. The random stream is used only for the noise.
+CharPicture RenderOutline(const QPainterPath& outline, const Variation& variation, SeededRandom& random,
+                          double fSqueezeAspect = 0.0);
+
+/// Width-to-height ratio of an outline's ink box.
+double InkAspect(const QPainterPath& outline);
 
 /// Plate lettering drawn by hand, stroke width relative to the height: a
 /// "1" with a flag and no foot, and an "I" that is a plain bar.

@@ -240,3 +240,16 @@ TEST_F(Cli, ConvertWritesPatternFiles) {
 }
 
 }  // namespace
+
+// The bundled demo's trained network is what a new user meets first: it must
+// read every demo plate exactly, as its generator meant them.
+TEST(ShippedDemo, ReadsEveryDemoPlateExactlyWithTheSyntaxCheck) {
+    TempDir root, scratch;
+    const fs::path work = root.Path() / "demo";
+    fs::copy(VELMOR_DEMO_DIR, work, fs::copy_options::recursive);
+    const RunResult plates = RunCli({"-C", work.string(), "plates", (work / "plates").string(), "--syntax"}, scratch);
+    ASSERT_EQ(plates.nStatus, 0) << plates.strErr;
+    const std::string strHeader = "Rezultati raspoznavanja tablica\n\nnaziv direktorija : oznaka drzave : registracija\n";
+    ASSERT_EQ(plates.strOut.rfind(strHeader, 0), 0u) << plates.strOut;
+    EXPECT_EQ(plates.strOut.substr(strHeader.size()), ReadFile((work / "plates/expected.txt").string()));
+}

@@ -174,6 +174,21 @@ TEST(PlateStyle, OneHasAFlagAndNoFootAndDiffersFromI) {
     }
 }
 
+TEST(RenderOutline, LookAlikesSqueezedAlikeKeepTheirProportion) {
+    // Both ellipses are too wide for the picture at full height.
+    QPainterPath roundO, ovalZero;
+    roundO.addEllipse(QRectF(0.0, 0.0, 1.2, 1.0));
+    ovalZero.addEllipse(QRectF(0.0, 0.0, 0.9, 1.0));
+    const int nFull = kPictureHeight;
+    EXPECT_EQ(InkWidth(Plain(roundO), 0, nFull), InkWidth(Plain(ovalZero), 0, nFull)) << "squeezed each on its own";
+
+    SeededRandom noNoise(0, {});
+    const CharPicture zero = RenderOutline(ovalZero, Variation{}, noNoise, InkAspect(roundO));
+    EXPECT_LE(InkWidth(zero, 0, nFull), InkWidth(Plain(roundO), 0, nFull) - 3);
+    EXPECT_EQ(Plain(roundO), RenderOutline(roundO, Variation{}, noNoise, InkAspect(ovalZero)))
+        << "a narrower look-alike changes nothing";
+}
+
 TEST(PatternText, RowsFromTheTopOneTokenAndBlankPerPixel) {
     CharPicture picture{};
     picture[0] = 1;                                       // top left
