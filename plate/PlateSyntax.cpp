@@ -6,9 +6,8 @@
 
 namespace {
 
-// Code page 1250 bytes of the three letters with a caron.
+// Code page 1250 bytes of the carons that the number rules take off.
 constexpr char kC = '\xC8';  // Č
-constexpr char kS = '\x8A';  // Š
 constexpr char kZ = '\x8E';  // Ž
 
 constexpr std::array<std::string_view, 41> kCountryCodes = {
