@@ -130,7 +130,9 @@ TEST_P(EveryPath, TrainsBitForBitLikeTheReference) {
                     const float fWant = ref.TrainStep(samples[s], t, 0.5f, 0.9f);
                     const float fGot = pMlp->TrainStep(samples[s].data(), t.data(), 0.5f, 0.9f);
                     ASSERT_TRUE(SameValue(fWant, fGot)) << strCase << " epoch " << nEpoch << " sample " << s;
-                    if (mode == Nodes::Shown) ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << strCase;
+                    if (mode == Nodes::Shown) {
+                        ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << strCase;
+                    }
                 }
             // What the last call left: weights, and the nodes' inputs and outputs.
             ASSERT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp))) << strCase;
@@ -308,8 +310,9 @@ TEST_P(UnusualNumbers, GiveTheReferenceBits) {
             const float fGot = pMlp->TrainStep(in.data(), t.data(), c.rate, c.momentum);
             ASSERT_TRUE(SameValue(fWant, fGot)) << ModeName(mode) << " call " << nCall;
             ASSERT_TRUE(SameValues(want.o, Outputs(*pMlp, 2))) << ModeName(mode) << " call " << nCall;
-            if (mode == Nodes::Shown)
+            if (mode == Nodes::Shown) {
                 ASSERT_TRUE(SameValues(want.Flat(), AllWeights(*pMlp))) << ModeName(mode) << " call " << nCall;
+            }
         }
         ASSERT_TRUE(SameValues(want.Flat(), AllWeights(*pMlp))) << ModeName(mode);
     }
