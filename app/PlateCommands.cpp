@@ -32,12 +32,9 @@ void CVelmorDlg::ClassifyLoadedPicture(const std::string& strPictureName) {
 
 void CVelmorDlg::OnRecognizePlate() {
     m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
-    std::optional<std::string> chosen = m_prompts.OpenFile(PictureDialog(msg::kDirectoryDialogTitle));
-    if (!chosen) {
-        CancelPictureCommand({IDC_RECOGNIZE_CHAR});
-        UpdateData();
-        return;
-    }
+    std::optional<std::string> chosen =
+        ChooseFileOrCancel(PictureDialog(msg::kDirectoryDialogTitle), {IDC_RECOGNIZE_CHAR});
+    if (!chosen) return;
     m_strCountryCode.clear();
     m_strRegistration.clear();
     m_controls.SetWaitCursor(true);
@@ -59,12 +56,8 @@ void CVelmorDlg::OnRecognizePlate() {
 void CVelmorDlg::OnRecognizePlates() {
     m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
     FileDialogRequest request{msg::kSubdirectoriesDialogTitle, {{"All files", "*.*"}}, InitialDir()};
-    std::optional<std::string> chosen = m_prompts.OpenFile(request);
-    if (!chosen) {
-        CancelPictureCommand({IDC_RECOGNIZE_CHAR});
-        UpdateData();
-        return;
-    }
+    std::optional<std::string> chosen = ChooseFileOrCancel(request, {IDC_RECOGNIZE_CHAR});
+    if (!chosen) return;
     m_strCountryCode.clear();
     m_strRegistration.clear();
 

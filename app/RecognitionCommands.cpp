@@ -9,20 +9,29 @@
 #include "ReplacingFile.h"
 #include "VelmorDlg.h"
 
+namespace {
+
+std::string ClassChar(const NetworkGroup& group, int nClass) {
+    return group.bMlp2 ? Mlp2ClassChar(nClass) : MlpClassChar(nClass);
+}
+
+}  // namespace
+
 void CVelmorDlg::OnRecognizeChar() { RecognizeChar(kMlpGroup); }
 void CVelmorDlg::OnRecognizeCharMlp2() { RecognizeChar(kMlp2Group); }
 void CVelmorDlg::OnClassifySamples() { ClassifySamples(kMlpGroup); }
 void CVelmorDlg::OnClassifySamplesMlp2() { ClassifySamples(kMlp2Group); }
 
+int CVelmorDlg::ClassifyPatternFile(const NetworkGroup& group, const std::string& strPattern) {
+    if (!group.bMlp2) return m_pMlp->ClassifyPatternFile(strPattern);
+    const std::string strProjection = WorkPath("projekcija.txt");
+    return WriteProjection(strPattern, strProjection) ? m_pMlp2->ClassifyProjectionFile(strProjection) : -2;
+}
+
 void CVelmorDlg::RecognizeChar(const NetworkGroup& group) {
     CMlp& net = Network(group);
-    int nIndex = -2;
-    if (!group.bMlp2) {
-        nIndex = net.ClassifyPatternFile(WorkPath("pixels_val.txt"));
-    } else if (WriteProjection(WorkPath("pixels_val.txt"), WorkPath("projekcija.txt"))) {
-        nIndex = net.ClassifyProjectionFile(WorkPath("projekcija.txt"));
-    }
-    const std::string strChar = group.bMlp2 ? Mlp2ClassChar(nIndex) : MlpClassChar(nIndex);
+    const int nIndex = ClassifyPatternFile(group, WorkPath("pixels_val.txt"));
+    const std::string strChar = ClassChar(group, nIndex);
     float fOutput = 0.0f;
     if (!strChar.empty()) fOutput = net.Node(net.LayerCount() - 1, nIndex).m_fOutput;
     Message(RecognitionText(nIndex, strChar, fOutput));
@@ -30,17 +39,12 @@ void CVelmorDlg::RecognizeChar(const NetworkGroup& group) {
 
 void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
     m_controls.EnableControl(group.nRecognizeId, false);
-    std::optional<std::string> chosen = m_prompts.OpenFile(PictureDialog(msg::kDirectoryDialogTitle));
-    if (!chosen) {
-        CancelPictureCommand({group.nRecognizeId});
-        UpdateData();
-        return;
-    }
+    std::optional<std::string> chosen =
+        ChooseFileOrCancel(PictureDialog(msg::kDirectoryDialogTitle), {group.nRecognizeId});
+    if (!chosen) return;
     std::vector<int> counts(static_cast<size_t>(group.nClasses), 0);
     m_controls.SetWaitCursor(true);
-    CMlp& net = Network(group);
     const std::string strPattern = WorkPath("pixel_values.txt");
-    const std::string strProjection = WorkPath("projekcija.txt");
     WalkSampleDirectory(*chosen, [&](const DirEntry&) {
         if (!LoadPictureIntoWindow(m_strPicturePath)) {
             ReportUnloadablePicture({group.nRecognizeId});
@@ -48,11 +52,7 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
         }
         if (WritePatternFile(strPattern)) {
             m_strPicturePath.clear();
-            int nClass = -2;
-            if (!group.bMlp2)
-                nClass = net.ClassifyPatternFile(strPattern);
-            else if (WriteProjection(strPattern, strProjection))
-                nClass = net.ClassifyProjectionFile(strProjection);
+            const int nClass = ClassifyPatternFile(group, strPattern);
             if (nClass >= 0 && nClass < group.nClasses) ++counts[static_cast<size_t>(nClass)];
         } else {
             Message(msg::kFileNotOpened);
@@ -64,7 +64,7 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
         WorkPath("klasifikacija/" + LastPathComponent(DirectoryOfPath(*chosen)) + ".txt");
     std::string strContent;
     for (int c = 0; c < group.nClasses; ++c)
-        strContent += (group.bMlp2 ? Mlp2ClassChar(c) : MlpClassChar(c)) + "    :    " + std::to_string(counts[c]) + "\n";
+        strContent += ClassChar(group, c) + "    :    " + std::to_string(counts[c]) + "\n";
     if (!ReplaceFileContent(strReport, strContent)) Message(msg::kFileNotWritten + Utf8ToCp1250(strReport));
     if (group.bMlp2) m_controls.EnableControl(group.nRecognizeId, true);
     UpdateData();

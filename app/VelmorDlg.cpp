@@ -158,40 +158,41 @@ void CVelmorDlg::SetRecognizeButton(const NetworkGroup& group) {
                              !m_controls.IsControlEnabled(group.nTrainId) && Network(group).IsWired());
 }
 
-void CVelmorDlg::CancelPictureCommand(std::initializer_list<int> buttons) {
-    m_strPicturePath.clear();
-    DiscardPicture();
-    for (int nId : buttons) m_controls.EnableControl(nId, false);
+std::optional<std::string> CVelmorDlg::ChooseFileOrCancel(const FileDialogRequest& request,
+                                                          std::initializer_list<int> buttons) {
+    std::optional<std::string> chosen = m_prompts.OpenFile(request);
+    if (!chosen) {
+        m_strPicturePath.clear();
+        DiscardPicture();
+        for (int nId : buttons) m_controls.EnableControl(nId, false);
+        UpdateData();
+    }
+    return chosen;
 }
 
 void CVelmorDlg::OnOpenPicture() {
-    std::optional<std::string> chosen = m_prompts.OpenFile(PictureDialog(msg::kOpenPictureTitle));
-    if (!chosen) {
-        CancelPictureCommand({IDC_RECOGNIZE_CHAR, IDC_RECOGNIZE_CHAR_MLP2});
+    std::optional<std::string> chosen =
+        ChooseFileOrCancel(PictureDialog(msg::kOpenPictureTitle), {IDC_RECOGNIZE_CHAR, IDC_RECOGNIZE_CHAR_MLP2});
+    if (!chosen) return;
+    m_strPicturePath = *chosen;
+    if (!LoadPictureIntoWindow(m_strPicturePath)) {
+        ReportUnloadablePicture({IDC_RECOGNIZE_CHAR, IDC_RECOGNIZE_CHAR_MLP2});
     } else {
-        m_strPicturePath = *chosen;
-        if (!LoadPictureIntoWindow(m_strPicturePath)) {
-            ReportUnloadablePicture({IDC_RECOGNIZE_CHAR, IDC_RECOGNIZE_CHAR_MLP2});
+        if (WritePatternFile(WorkPath("pixels_val.txt"))) {
+            SetRecognizeButton(kMlpGroup);
+            SetRecognizeButton(kMlp2Group);
         } else {
-            if (WritePatternFile(WorkPath("pixels_val.txt"))) {
-                SetRecognizeButton(kMlpGroup);
-                SetRecognizeButton(kMlp2Group);
-            } else {
-                Message(msg::kPixelsValNotWritten);
-            }
-            RequestRepaint();
+            Message(msg::kPixelsValNotWritten);
         }
+        RequestRepaint();
     }
     UpdateData();
 }
 
 void CVelmorDlg::OnConvertDirectory() {
-    std::optional<std::string> chosen = m_prompts.OpenFile(PictureDialog(msg::kDirectoryDialogTitle));
-    if (!chosen) {
-        CancelPictureCommand({IDC_RECOGNIZE_CHAR});
-        UpdateData();
-        return;
-    }
+    std::optional<std::string> chosen =
+        ChooseFileOrCancel(PictureDialog(msg::kDirectoryDialogTitle), {IDC_RECOGNIZE_CHAR});
+    if (!chosen) return;
     m_controls.SetWaitCursor(true);
     WalkSampleDirectory(*chosen, [this](const DirEntry& entry) {
         if (LoadPictureIntoWindow(m_strPicturePath)) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QImage>
@@ -103,13 +104,18 @@ private:
     void RequestRepaint();
     std::string InitialDir();
     FileDialogRequest PictureDialog(const std::string& strTitle);
-    void CancelPictureCommand(std::initializer_list<int> buttons);
+    /// Shows the file dialog. When it is cancelled, the shown picture goes,
+    /// the buttons are disabled, the texts refreshed, and nothing is returned.
+    std::optional<std::string> ChooseFileOrCancel(const FileDialogRequest& request, std::initializer_list<int> buttons);
     CMlp& Network(const NetworkGroup& group) { return group.bMlp2 ? *m_pMlp2 : *m_pMlp; }
     void SetRecognizeButton(const NetworkGroup& group);
 
     void InitNetwork(const NetworkGroup& group);
     void TrainNetwork(const NetworkGroup& group);
     bool RunTraining(const NetworkGroup& group, const TrainingParameters& params);
+    /// The class of a pattern file by the group's network; MLP2 reads the
+    /// pattern's projection, written to projekcija.txt first (-2 when that fails).
+    int ClassifyPatternFile(const NetworkGroup& group, const std::string& strPattern);
     void RecognizeChar(const NetworkGroup& group);
     void ClassifySamples(const NetworkGroup& group);
     void ClassifyLoadedPicture(const std::string& strPictureName);
