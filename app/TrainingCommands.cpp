@@ -25,15 +25,6 @@ std::string SampleName(const char* szDir, int nClass, int nNumber) {
     return std::string(szDir) + "/" + std::to_string(nClass) + "_" + std::to_string(nNumber) + ".txt";
 }
 
-// Reads nCount pattern items; malformed items and items past the end read as 0.
-void ReadPatternValues(std::istream& in, float* pValues, int nCount) {
-    for (int i = 0; i < nCount; ++i) {
-        int nValue = 0;
-        ReadIntItem(in, nValue);
-        pValues[i] = static_cast<float>(nValue);
-    }
-}
-
 std::string FormatInt(int n) { return std::to_string(n); }
 
 // Why the network cannot be trained by this group's run, or empty.
@@ -152,10 +143,10 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
             }
             float* pSample = &samples[(static_cast<size_t>(c) * nSamples + s) * nInputs];
             if (group.bMlp2) {
-                ReadPatternValues(in, pattern.data(), kPatternSize);
+                ReadPatternItems(in, pattern.data(), kPatternSize);
                 ComputeProjection(pattern.data(), pSample);
             } else {
-                ReadPatternValues(in, pSample, nInputs);
+                ReadPatternItems(in, pSample, nInputs);
             }
         }
     }
@@ -182,7 +173,6 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
     float fTestError = 1.0f;
     float fMean = 0.0f;
     int nEpoch = 0;
-    const std::string strProjection = WorkPath("projekcija.txt");
     const std::time_t start = std::time(nullptr);
     do {
         ++nEpoch;
@@ -205,15 +195,8 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
             int nCorrect = 0;
             for (int k = 0; k < kTestSamplesPerClass; ++k) {
                 for (int c = 0; c < nClasses; ++c) {
-                    const std::string strPath = WorkPath(SampleName(group.szTestDir, c, k));
-                    int nAnswer = -2;
-                    // A directory opens as a stream here and would read as a white
-                    // pattern; like a missing file it is a wrong answer.
-                    if (!group.bMlp2)
-                        nAnswer = CanOpenForReading(strPath) ? net.ClassifyPatternFile(strPath) : -2;
-                    else if (WriteProjection(strPath, strProjection))
-                        nAnswer = net.ClassifyProjectionFile(strProjection);
-                    if (nAnswer == c) ++nCorrect;
+                    // A missing or unreadable test sample counts as a wrong answer.
+                    if (ClassifyPatternFile(group, WorkPath(SampleName(group.szTestDir, c, k))) == c) ++nCorrect;
                 }
             }
             fTestError = static_cast<float>(1.0 - static_cast<double>(nCorrect) / (nClasses * kTestSamplesPerClass));

@@ -1,6 +1,5 @@
 #include "Cvor.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -35,38 +34,9 @@ bool CCvor::Activate() {
     return true;
 }
 
-namespace {
+bool CCvor::ReadInputs(std::istream& in) { return ReadPatternItems(in, m_pInput.get(), m_nInputs); }
 
-// Shared by the integer and the decimal reader: a malformed item has already
-// become 0 and reading goes on; inputs past the end of the stream become 0
-// so a short file never inherits the previous pattern's values.
-template <typename ReadItem>
-bool ReadInputItems(std::istream& in, float* pInput, int nInputs, ReadItem readItem) {
-    for (int i = 0; i < nInputs; ++i) {
-        if (!readItem(in, pInput[i])) {
-            std::fill(pInput + i, pInput + nInputs, 0.0f);
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool CCvor::ReadInputs(std::istream& in) {
-    return ReadInputItems(in, m_pInput.get(), m_nInputs, [](std::istream& s, float& fValue) {
-        int nValue = 0;
-        if (ReadIntItem(s, nValue) == ItemStatus::End) return false;
-        fValue = static_cast<float>(nValue);
-        return true;
-    });
-}
-
-bool CCvor::ReadFloatInputs(std::istream& in) {
-    return ReadInputItems(in, m_pInput.get(), m_nInputs, [](std::istream& s, float& fValue) {
-        return ReadFloatItem(s, fValue) != ItemStatus::End;
-    });
-}
+bool CCvor::ReadFloatInputs(std::istream& in) { return ReadFloatItems(in, m_pInput.get(), m_nInputs); }
 
 bool CCvor::SetInputs(const int* pValues, int& nCursor) {
     for (int i = 0; i < m_nInputs; ++i) m_pInput[i] = static_cast<float>(pValues[nCursor++]);

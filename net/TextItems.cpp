@@ -48,6 +48,17 @@ bool IsBeyondLargest(const char* p, const char* last) {
     return nOrder + nExponent > 0;
 }
 
+template <typename ReadItem>
+bool ReadItems(std::istream& in, float* pValues, int nCount, ReadItem readItem) {
+    for (int i = 0; i < nCount; ++i) {
+        if (!readItem(in, pValues[i])) {
+            std::fill(pValues + i, pValues + nCount, 0.0f);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 ItemStatus ReadIntItem(std::istream& in, int& nValue) {
@@ -85,6 +96,20 @@ ItemStatus ReadFloatItem(std::istream& in, float& fValue) {
         return ItemStatus::Malformed;
     }
     return ItemStatus::Ok;
+}
+
+bool ReadPatternItems(std::istream& in, float* pValues, int nCount) {
+    return ReadItems(in, pValues, nCount, [](std::istream& s, float& fValue) {
+        int nValue = 0;
+        if (ReadIntItem(s, nValue) == ItemStatus::End) return false;
+        fValue = static_cast<float>(nValue);
+        return true;
+    });
+}
+
+bool ReadFloatItems(std::istream& in, float* pValues, int nCount) {
+    return ReadItems(in, pValues, nCount,
+                     [](std::istream& s, float& fValue) { return ReadFloatItem(s, fValue) != ItemStatus::End; });
 }
 
 void AppendFixed(std::string& out, double value) {

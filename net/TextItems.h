@@ -24,6 +24,13 @@ ItemStatus ReadIntItem(std::istream& in, int& nValue);
 /// single precision. A malformed item sets fValue to 0.
 ItemStatus ReadFloatItem(std::istream& in, float& fValue);
 
+/// Read nCount items into pValues: the integers of a pattern file as floats,
+/// or the decimals of a projection file. A malformed item reads as 0 and
+/// reading goes on; when the stream ends early the rest are 0, so a short
+/// file never keeps earlier values. False when it ended early.
+bool ReadPatternItems(std::istream& in, float* pValues, int nCount);
+bool ReadFloatItems(std::istream& in, float* pValues, int nCount);
+
 /// Appends the value as printf's "%f" writes it in the C locale: optional
 /// minus, integer digits, a point and exactly six decimals.
 void AppendFixed(std::string& out, double value);

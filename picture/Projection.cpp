@@ -28,12 +28,8 @@ bool WriteProjection(const std::string& patternPath, const std::string& projecti
     std::ifstream in(patternPath);
     if (!in) return false;
 
-    float pattern[kPatternSize] = {};
-    for (float& value : pattern) {
-        int nValue = 0;
-        if (ReadIntItem(in, nValue) == ItemStatus::End) break;
-        value = static_cast<float>(nValue);
-    }
+    float pattern[kPatternSize];
+    ReadPatternItems(in, pattern, kPatternSize);
     float projection[kProjectionSize];
     ComputeProjection(pattern, projection);
 
