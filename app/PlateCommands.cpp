@@ -61,7 +61,7 @@ void CVelmorDlg::OnRecognizePlates() {
     m_strCountryCode.clear();
     m_strRegistration.clear();
 
-    ReplacingFile report(WorkPath("klasif_tablica.txt"));
+    ReplacingFile report(PlateReportPath());
     if (!report.IsOpen()) {
         Message(msg::kFileNotWritten + Utf8ToCp1250(report.Path()));
         UpdateData();

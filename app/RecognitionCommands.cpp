@@ -60,8 +60,7 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
         RequestRepaint();
     });
 
-    const std::string strReport =
-        WorkPath("klasifikacija/" + LastPathComponent(DirectoryOfPath(*chosen)) + ".txt");
+    const std::string strReport = ClassificationReportPath(*chosen);
     std::string strContent;
     for (int c = 0; c < group.nClasses; ++c)
         strContent += ClassChar(group, c) + "    :    " + std::to_string(counts[c]) + "\n";

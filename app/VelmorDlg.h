@@ -76,6 +76,13 @@ public:
     /// A data file of the working directory.
     std::string WorkPath(const std::string& strName) const;
 
+    /// The report of plate recognition in bulk, and the report of sample
+    /// classification for the directory of a file chosen in its dialog.
+    std::string PlateReportPath() const { return WorkPath("klasif_tablica.txt"); }
+    std::string ClassificationReportPath(const std::string& strChosenPath) const {
+        return WorkPath("klasifikacija/" + LastPathComponent(DirectoryOfPath(strChosenPath)) + ".txt");
+    }
+
     // Read access for the shell, the command-line tool and tests.
     const std::string& PicturePath() const { return m_strPicturePath; }
     const std::string& CountryCode() const { return m_strCountryCode; }

@@ -238,8 +238,7 @@ int RunClassify(QCommandLineParser& parser, const std::string& strWorkDir) {
     Session session(strWorkDir, parser.isSet(kMlp2Option));
     if (!session.Usable() || !session.Initialise(true)) return kFailure;
     session.Prompts().m_fileAnswer = AnyFileIn(strDir);
-    const std::string strReport = session.Dlg().WorkPath(
-        "klasifikacija/" + LastPathComponent(DirectoryOfPath(AnyFileIn(strDir))) + ".txt");
+    const std::string strReport = session.Dlg().ClassificationReportPath(*session.Prompts().m_fileAnswer);
     const int nBefore = session.Prompts().MessageCount();
     session.Dlg().OnCommand(session.Group().nClassifyId);
     if (session.Prompts().WriteFailedSince(nBefore)) return kFailure;
@@ -313,7 +312,7 @@ int RunPlates(QCommandLineParser& parser, const std::string& strWorkDir) {
     return RunPlateCommand(parser, strWorkDir, QStringLiteral("plates"), IDC_RECOGNIZE_PLATES,
                            [](Session& session, int nBefore) {
                                if (session.Prompts().WriteFailedSince(nBefore)) return kFailure;
-                               PrintFile(session.Dlg().WorkPath("klasif_tablica.txt"));
+                               PrintFile(session.Dlg().PlateReportPath());
                                return kSuccess;
                            });
 }
