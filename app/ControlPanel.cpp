@@ -1,7 +1,5 @@
 #include "ControlPanel.h"
 
-#include <QImage>
-
 #include "DialogTemplate.h"
 
 HeadlessPanel::HeadlessPanel() {
@@ -29,16 +27,3 @@ bool HeadlessPanel::IsChecked(int nId) const {
     auto it = m_states.find(nId);
     return it != m_states.end() && it->second.bChecked;
 }
-
-void HeadlessPanel::SetStaticTexts(const std::string& strPicturePath, const std::string& strCountryCode,
-                                   const std::string& strRegistration) {
-    m_strPicturePath = strPicturePath;
-    m_strCountryCode = strCountryCode;
-    m_strRegistration = strRegistration;
-}
-
-void HeadlessPanel::RequestRepaint(const QImage* pPicture) { m_bShowsPicture = pPicture != nullptr && !pPicture->isNull(); }
-
-void HeadlessPanel::PaintNow() { ++m_nPaintCount; }
-
-void HeadlessPanel::SetWaitCursor(bool bWait) { m_bWaitCursor = bWait; }

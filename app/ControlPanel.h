@@ -37,6 +37,8 @@ public:
 };
 
 /// Control states kept in memory, starting from the main window's template.
+/// Without a window there is nothing to paint and no cursor: the texts and
+/// the picture are read from CVelmorDlg itself.
 class HeadlessPanel : public ControlPanel {
 public:
     HeadlessPanel();
@@ -47,19 +49,10 @@ public:
     bool IsControlVisible(int nId) const override;
     void SetCheck(int nId, bool bChecked) override;
     bool IsChecked(int nId) const override;
-    void SetStaticTexts(const std::string& strPicturePath, const std::string& strCountryCode,
-                        const std::string& strRegistration) override;
-    void RequestRepaint(const QImage* pPicture) override;
-    void PaintNow() override;
-    void SetWaitCursor(bool bWait) override;
-
-    /// The texts last pushed, and whether a picture is shown.
-    const std::string& PicturePathText() const { return m_strPicturePath; }
-    const std::string& CountryCodeText() const { return m_strCountryCode; }
-    const std::string& RegistrationText() const { return m_strRegistration; }
-    bool ShowsPicture() const { return m_bShowsPicture; }
-    bool WaitCursor() const { return m_bWaitCursor; }
-    int PaintCount() const { return m_nPaintCount; }
+    void SetStaticTexts(const std::string&, const std::string&, const std::string&) override {}
+    void RequestRepaint(const QImage*) override {}
+    void PaintNow() override {}
+    void SetWaitCursor(bool) override {}
 
 private:
     struct State {
@@ -68,8 +61,4 @@ private:
         bool bChecked = false;
     };
     std::map<int, State> m_states;
-    std::string m_strPicturePath, m_strCountryCode, m_strRegistration;
-    bool m_bShowsPicture = false;
-    bool m_bWaitCursor = false;
-    int m_nPaintCount = 0;
 };

@@ -136,7 +136,6 @@ bool CMlp::LoadWeights(std::istream& first, std::istream& second) {
 bool CMlp::UseKernelPath(KernelPath path) {
     const LaneKernels* pKernels = KernelsFor(path);
     if (!pKernels) return false;
-    m_kernelPath = path;
     m_pKernels = pKernels;
     return true;
 }

@@ -58,7 +58,6 @@ public:
     /// from now on; false, changing nothing, when the processor cannot run it.
     /// Every path gives the same bits; a network starts on BestKernelPath().
     bool UseKernelPath(KernelPath path);
-    KernelPath CurrentKernelPath() const { return m_kernelPath; }
 
     /// Loads a pattern file ("%d " items) into the input layer, propagates and
     /// returns the winning output node; -1 when none wins, -2 when the file
@@ -131,6 +130,5 @@ private:
     bool m_bPackedStale = true;
     mutable bool m_bNodesShared = false;
     mutable bool m_bNodesBehind = false;
-    KernelPath m_kernelPath = BestKernelPath();
-    const LaneKernels* m_pKernels = KernelsFor(m_kernelPath);
+    const LaneKernels* m_pKernels = KernelsFor(BestKernelPath());
 };
