@@ -67,9 +67,8 @@ bool CVelmorDlg::LoadWeightSet(int nChoice, bool bMlp2) {
     const char* const* names = nChoice == 1 ? group.szInitialWeights : group.szTrainedWeights;
     const std::string strFirst = WorkPath(names[0]);
     const std::string strSecond = WorkPath(names[1]);
-    std::ifstream first, second;
-    if (CanOpenForReading(strFirst)) first.open(strFirst);
-    if (CanOpenForReading(strSecond)) second.open(strSecond);
+    std::ifstream first = OpenForReading(strFirst);
+    std::ifstream second = OpenForReading(strSecond);
     if (!first.is_open() || !second.is_open()) {
         Message(msg::kWeightFilesNotOpened + Utf8ToCp1250(strFirst) + "\n" + Utf8ToCp1250(strSecond));
         return false;
@@ -135,8 +134,7 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
     for (int c = 0; c < nClasses; ++c) {
         for (int s = 0; s < nSamples; ++s) {
             const std::string strPath = WorkPath(SampleName(group.szDataDir, c, s));
-            std::ifstream in;
-            if (CanOpenForReading(strPath)) in.open(strPath);
+            std::ifstream in = OpenForReading(strPath);
             if (!in.is_open()) {
                 Message(msg::kSampleMissing + Utf8ToCp1250(strPath));
                 return false;

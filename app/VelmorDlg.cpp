@@ -20,11 +20,9 @@ namespace {
 // Reads a network description; the messages go out in the order they arise.
 std::unique_ptr<CMlp> ReadNetwork(const std::string& strPath, const char* szMissingMessage, Prompts& prompts,
                                   bool& bOpened) {
-    std::ifstream in;
-    bOpened = CanOpenForReading(strPath);
-    if (bOpened) in.open(strPath);
-    if (!bOpened || !in) {
-        bOpened = false;
+    std::ifstream in = OpenForReading(strPath);
+    bOpened = in.is_open();
+    if (!bOpened) {
         prompts.Message(szMissingMessage);
         return std::make_unique<CMlp>();
     }

@@ -84,6 +84,12 @@ bool ReplaceFileContent(const std::string& strPath, std::string_view content) {
     return file.Commit();
 }
 
+std::ifstream OpenForReading(const std::string& strPath, std::ios::openmode mode) {
+    std::ifstream in;
+    if (CanOpenForReading(strPath)) in.open(strPath, mode);
+    return in;
+}
+
 bool CanOpenForReading(const std::string& strPath) {
     int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -42,3 +43,7 @@ bool ReplaceFileContent(const std::string& strPath, std::string_view content);
 
 /// True when strPath names something that opens for reading and is not a directory.
 bool CanOpenForReading(const std::string& strPath);
+
+/// A stream on strPath, not open (is_open() false) when CanOpenForReading is
+/// false: a stream opens a directory too and reads it as an empty file.
+std::ifstream OpenForReading(const std::string& strPath, std::ios::openmode mode = std::ios::in);

@@ -216,10 +216,8 @@ int CMlp::Winner() const {
 
 template <typename ReadNodeInputs>
 int CMlp::ClassifyFile(const std::string& path, ReadNodeInputs readNodeInputs) {
-    // A directory opens as an empty stream here; it is no pattern file.
-    if (!CanOpenForReading(path)) return -2;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -2;
+    std::ifstream in = OpenForReading(path, std::ios::binary);
+    if (!in.is_open()) return -2;
     if (m_nLayers < 1) return -1;
     SyncNodes();
     for (int j = 0; j < m_pLayerSize[0]; ++j) readNodeInputs(m_pLayer[0][j], in);

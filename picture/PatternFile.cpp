@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "TextFile.h"
+#include "ReplacingFile.h"
 
 namespace {
 
@@ -37,5 +37,5 @@ bool WritePatternFile(const std::string& path, const std::uint32_t* pPixels, int
         }
         text += '\n';
     }
-    return WriteTextFile(path, text);
+    return ReplaceFileContent(path, text);
 }

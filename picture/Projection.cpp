@@ -1,9 +1,8 @@
 #include "Projection.h"
 
-#include <filesystem>
 #include <fstream>
 
-#include "TextFile.h"
+#include "ReplacingFile.h"
 #include "TextItems.h"
 
 void ComputeProjection(const float* pPattern, float* pProjection) {
@@ -22,11 +21,8 @@ void ComputeProjection(const float* pPattern, float* pProjection) {
 }
 
 bool WriteProjection(const std::string& patternPath, const std::string& projectionPath) {
-    // A directory opens as a stream here but not as a file to read.
-    std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::path(patternPath), ec)) return false;
-    std::ifstream in(patternPath);
-    if (!in) return false;
+    std::ifstream in = OpenForReading(patternPath);
+    if (!in.is_open()) return false;
 
     float pattern[kPatternSize];
     ReadPatternItems(in, pattern, kPatternSize);
@@ -38,5 +34,5 @@ bool WriteProjection(const std::string& patternPath, const std::string& projecti
         AppendFixed(text, value);
         text += ' ';
     }
-    return WriteTextFile(projectionPath, text);
+    return ReplaceFileContent(projectionPath, text);
 }
