@@ -16,9 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWeights.h"
 #include "CharacterClasses.h"
 #include "LaneKernels.h"
-#include "TextItems.h"
 #include "mlp.h"
 
 namespace {
@@ -137,16 +137,6 @@ const std::vector<float>& Samples() {
         return all;
     }();
     return samples;
-}
-
-std::string RandomWeights(std::mt19937& rng, int nCount) {
-    std::uniform_real_distribution<double> weight(-0.05, 0.05);
-    std::string text;
-    for (int i = 0; i < nCount; ++i) {
-        AppendFixed(text, weight(rng));
-        text += ' ';
-    }
-    return text;
 }
 
 // The same initial weights for every benchmark of one size.

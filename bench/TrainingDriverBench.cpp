@@ -10,11 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchWeights.h"
 #include "CharacterClasses.h"
 #include "ControlPanel.h"
 #include "DialogTemplate.h"
 #include "Prompts.h"
-#include "TextItems.h"
 #include "VelmorDlg.h"
 
 namespace fs = std::filesystem;
@@ -27,17 +27,6 @@ constexpr int kSamplesPerClass = 20;
 constexpr int kEpochs = 20;
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string RandomWeights(std::mt19937& rng, int nCount) {
-    std::uniform_real_distribution<double> weight(-0.05, 0.05);
-    std::string text;
-    for (int i = 0; i < nCount; ++i) {
-        AppendFixed(text, weight(rng));
-        text += ' ';
-        if (i % 20 == 19) text += '\n';
-    }
-    return text;
-}
 
 // A work directory with a 640-64-38 network, its initial weights and 20
 // samples per class: a sparse prototype per class with a few pixels flipped
