@@ -8,15 +8,18 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <unistd.h>
 
 #include "Cp1250.h"
+#include "CurveCommand.h"
+#include "CurvePlot.h"
 #include "DialogTemplate.h"
 #include "InitialWeights.h"
 #include "Messages.h"
@@ -317,6 +320,15 @@ int RunPlates(QCommandLineParser& parser, const std::string& strWorkDir) {
                            });
 }
 
+int RunCurve(QCommandLineParser& parser, const std::string& strWorkDir) {
+    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("curve needs one picture file"));
+    const std::string strOutput = Native(parser.positionalArguments().front());
+    if (!IsCurvePictureName(strOutput)) return Usage(parser, QStringLiteral("the picture must be a .png or .svg file"));
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return Usage(parser, QStringLiteral("curve must be the command's first word"));
+    return DrawCurveFromLogs(strWorkDir, parser.isSet(kMlp2Option), strOutput);
+}
+
 int RunSyntax(QCommandLineParser& parser, const std::string&) {
     if (parser.positionalArguments().size() != 2)
         return Usage(parser, QStringLiteral("syntax needs a country code and a registration"));
@@ -359,16 +371,39 @@ const std::vector<Command>& Commands() {
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlate},
         {"plates", "DIR", "Recognise every plate directory under DIR into klasif_tablica.txt.",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlates},
+        {"curve", "FILE.png|FILE.svg", "Draw the training curve from the logs of the working directory.",
+         [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunCurve},
         {"syntax", "CODE REG", "Print the syntax check's correction of a country code and registration.",
          [](QCommandLineParser&) {}, RunSyntax},
     };
     return commands;
 }
 
+// The command named on the command line, as far as it can be told before
+// parsing: the first argument that is no option nor the value of -C.
+std::string CommandName(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        if (strArg == "-C" || strArg == "--C")
+            ++i;
+        else if (!strArg.starts_with("-"))
+            return strArg;
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Pictures of the training curve need fonts, and so a GUI application,
+    // on no display; the other commands keep to the plain one.
+    std::unique_ptr<QCoreApplication> pApp;
+    if (CommandName(argc, argv) == "curve") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        pApp = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        pApp = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("velmor-cli"));
 
     QCommandLineParser parser;

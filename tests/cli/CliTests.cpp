@@ -9,6 +9,8 @@
 
 #include <sys/wait.h>
 
+#include <QImage>
+#include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 #include "ControlPanel.h"
@@ -252,4 +254,44 @@ TEST(ShippedDemo, ReadsEveryDemoPlateExactlyWithTheSyntaxCheck) {
     const std::string strHeader = "Rezultati raspoznavanja tablica\n\nnaziv direktorija : oznaka drzave : registracija\n";
     ASSERT_EQ(plates.strOut.rfind(strHeader, 0), 0u) << plates.strOut;
     EXPECT_EQ(plates.strOut.substr(strHeader.size()), ReadFile((work / "plates/expected.txt").string()));
+}
+
+// The training curve drawn headless from the demo's logs, for both networks.
+TEST(CurveCommand, DrawsPngAndSvgFromTheDemoLogs) {
+    TempDir work, scratch;
+    for (const char* szLog : {"sr_gr.txt", "test_err.txt", "sr_grMLP2.txt", "test_errMLP2.txt"})
+        fs::copy_file(fs::path(VELMOR_DEMO_DIR) / szLog, work.Path() / szLog);
+    const RunResult png = RunCli({"-C", work.Path().string(), "curve", work / "mlp.png"}, scratch);
+    ASSERT_EQ(png.nStatus, 0) << png.strErr;
+    const QImage image = QImage::fromData(QByteArray::fromStdString(ReadFile(work / "mlp.png")), "PNG");
+    EXPECT_EQ(image.size(), QSize(800, 500));
+
+    const RunResult svg = RunCli({"-C", work.Path().string(), "curve", "--mlp2", work / "mlp2.svg"}, scratch);
+    ASSERT_EQ(svg.nStatus, 0) << svg.strErr;
+    const std::string strSvg = ReadFile(work / "mlp2.svg");
+    QSvgRenderer renderer(QByteArray::fromStdString(strSvg));
+    EXPECT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 800, 500));
+    EXPECT_NE(strSvg.find("Krivulja ucenja MLP2"), std::string::npos);
+}
+
+TEST(CurveCommand, FailsClearlyWithoutLogsOrWithAnotherPictureKind) {
+    TempDir work, scratch;
+    fs::copy_file(fs::path(VELMOR_DEMO_DIR) / "sr_gr.txt", work.Path() / "sr_gr.txt");
+    const RunResult missing = RunCli({"-C", work.Path().string(), "curve", work / "mlp.png"}, scratch);
+    EXPECT_EQ(missing.nStatus, 1);
+    EXPECT_NE(missing.strErr.find("cannot open the training log " + (work / "test_err.txt")), std::string::npos)
+        << missing.strErr;
+    const RunResult mlp2 = RunCli({"-C", work.Path().string(), "curve", "--mlp2", work / "mlp2.svg"}, scratch);
+    EXPECT_EQ(mlp2.nStatus, 1);
+    EXPECT_NE(mlp2.strErr.find("cannot open the training log " + (work / "sr_grMLP2.txt")), std::string::npos)
+        << mlp2.strErr;
+    WriteFile(work / "test_err.txt", "");
+    const RunResult empty = RunCli({"-C", work.Path().string(), "curve", work / "mlp.png"}, scratch);
+    EXPECT_EQ(empty.nStatus, 1);
+    EXPECT_NE(empty.strErr.find((work / "test_err.txt") + " is not a training log"), std::string::npos);
+    for (const char* szName : {"mlp.png", "mlp2.svg"}) EXPECT_FALSE(fs::exists(work / szName)) << szName;
+
+    EXPECT_EQ(RunCli({"-C", work.Path().string(), "curve", work / "mlp.jpg"}, scratch).nStatus, 2);
+    EXPECT_EQ(RunCli({"-C", work.Path().string(), "curve"}, scratch).nStatus, 2);
 }
