@@ -22,10 +22,18 @@ void CVelmorDlg::OnRecognizeCharMlp2() { RecognizeChar(kMlp2Group); }
 void CVelmorDlg::OnClassifySamples() { ClassifySamples(kMlpGroup); }
 void CVelmorDlg::OnClassifySamplesMlp2() { ClassifySamples(kMlp2Group); }
 
-int CVelmorDlg::ClassifyPatternFile(const NetworkGroup& group, const std::string& strPattern) {
+int CVelmorDlg::ClassifyPatternFile(const NetworkGroup& group, const std::string& strPattern,
+                                    bool* pProjectionNotWritten) {
+    if (pProjectionNotWritten) *pProjectionNotWritten = false;
     if (!group.bMlp2) return m_pMlp->ClassifyPatternFile(strPattern);
-    const std::string strProjection = WorkPath("projekcija.txt");
-    return WriteProjection(strPattern, strProjection) ? m_pMlp2->ClassifyProjectionFile(strProjection) : -2;
+    const std::string strProjection = WorkPath(kProjectionFileName);
+    switch (WriteProjection(strPattern, strProjection)) {
+    case ProjectionResult::Written: return m_pMlp2->ClassifyProjectionFile(strProjection);
+    case ProjectionResult::NoPattern: return -2;
+    case ProjectionResult::NotWritten: break;
+    }
+    if (pProjectionNotWritten) *pProjectionNotWritten = true;
+    return -2;
 }
 
 void CVelmorDlg::RecognizeChar(const NetworkGroup& group) {

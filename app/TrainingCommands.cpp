@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <new>
 #include <vector>
 
 #include "CharacterClasses.h"
@@ -13,6 +14,7 @@
 #include "Projection.h"
 #include "ReplacingFile.h"
 #include "TextItems.h"
+#include "TrainingLog.h"
 #include "VelmorDlg.h"
 
 namespace {
@@ -35,9 +37,9 @@ std::string TrainingShapeProblem(const CMlp& net, const NetworkGroup& group) {
         if (net.LayerSize(0) != kProjectionSize || net.LayerSize(2) != group.nClasses)
             return "Opis mreze MLP2 ne odgovara treniranju: ulazni sloj mora imati 52, a izlazni 10 cvorova!";
     } else {
-        if (net.LayerSize(0) > kPatternSize || net.LayerSize(2) != group.nClasses)
-            return "Opis mreze ne odgovara treniranju: ulazni sloj smije imati najvise 640, a izlazni mora imati "
-                   "38 cvorova!";
+        // Any input count trains: each sample file supplies as many items as there are input nodes.
+        if (net.LayerSize(2) != group.nClasses)
+            return "Opis mreze ne odgovara treniranju: izlazni sloj mora imati 38 cvorova!";
     }
     return {};
 }
@@ -129,7 +131,14 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
     net.AllocTrainingArrays();
 
     // The whole training set, sample (c, s) at (c * nSamples + s) * nInputs.
-    std::vector<float> samples(static_cast<size_t>(nClasses) * nSamples * nInputs);
+    std::vector<float> samples;
+    try {
+        samples.resize(static_cast<size_t>(nClasses) * nSamples * nInputs);
+    } catch (const std::bad_alloc&) {
+        Message("Nema dovoljno memorije za " + FormatInt(nClasses * nSamples) + " uzoraka od " + FormatInt(nInputs) +
+                " ulaza!");
+        return false;
+    }
     std::vector<float> pattern(kPatternSize);
     for (int c = 0; c < nClasses; ++c) {
         for (int s = 0; s < nSamples; ++s) {
@@ -149,23 +158,33 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
         }
     }
 
-    ReplacingFile meanLog(WorkPath(group.szMeanErrorLog));
-    ReplacingFile testLog(WorkPath(group.szTestErrorLog));
-    for (const ReplacingFile* pLog : {&meanLog, &testLog}) {
+    // Both logs must open before either is emptied, so a run refused here
+    // leaves the previous run's logs as they were.
+    TrainingLog meanLog(WorkPath(group.szMeanErrorLog));
+    TrainingLog testLog(WorkPath(group.szTestErrorLog));
+    for (const TrainingLog* pLog : {&meanLog, &testLog}) {
         if (!pLog->IsOpen()) {
             Message(msg::kFileNotWritten + Utf8ToCp1250(pLog->Path()));
             return false;
         }
     }
+    // A log that cannot take its next line ends the run: nothing is reported
+    // as trained and the trained weight files keep what they held.
+    const auto logFailed = [this](const TrainingLog& log) {
+        Message(msg::kFileNotWritten + Utf8ToCp1250(log.Path()));
+        return false;
+    };
 
     m_strPicturePath = group.szStartText;
     UpdateData();
     m_controls.PaintNow();
 
-    meanLog.Write("Broj uzoraka pojedinog znaka: " + FormatInt(nSamples) + ", broj epoha: " +
-                  FormatInt(params.m_nEpochs) + ",\nmoment u\xE8" "enja: " + FormatFixed(params.m_fMomentum) +
-                  ", faktor brzine u\xE8" "enja: " + FormatFixed(params.m_fLearningRate) + "\n");
-    testLog.Write("Gre\x9Aka raspoznavanja TESTNOG SKUPA UZORAKA\n");
+    if (!meanLog.Start() ||
+        !meanLog.Write("Broj uzoraka pojedinog znaka: " + FormatInt(nSamples) + ", broj epoha: " +
+                       FormatInt(params.m_nEpochs) + ",\nmoment u\xE8" "enja: " + FormatFixed(params.m_fMomentum) +
+                       ", faktor brzine u\xE8" "enja: " + FormatFixed(params.m_fLearningRate) + "\n"))
+        return logFailed(meanLog);
+    if (!testLog.Start() || !testLog.Write("Gre\x9Aka raspoznavanja TESTNOG SKUPA UZORAKA\n")) return logFailed(testLog);
 
     std::vector<float> target(static_cast<size_t>(nClasses), group.fTargetLow);
     float fTestError = 1.0f;
@@ -193,13 +212,22 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
             int nCorrect = 0;
             for (int k = 0; k < kTestSamplesPerClass; ++k) {
                 for (int c = 0; c < nClasses; ++c) {
-                    // A missing or unreadable test sample counts as a wrong answer.
-                    if (ClassifyPatternFile(group, WorkPath(SampleName(group.szTestDir, c, k))) == c) ++nCorrect;
+                    // A missing or unreadable test sample counts as a wrong answer; a
+                    // projection that cannot be written would make every answer wrong.
+                    bool bProjectionNotWritten = false;
+                    if (ClassifyPatternFile(group, WorkPath(SampleName(group.szTestDir, c, k)),
+                                            &bProjectionNotWritten) == c)
+                        ++nCorrect;
+                    if (bProjectionNotWritten) {
+                        Message(msg::kFileNotWritten + Utf8ToCp1250(WorkPath(kProjectionFileName)));
+                        return false;
+                    }
                 }
             }
             fTestError = static_cast<float>(1.0 - static_cast<double>(nCorrect) / (nClasses * kTestSamplesPerClass));
             strTestText = "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError);
-            testLog.Write("\n" + FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError));
+            if (!testLog.Write("\n" + FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError)))
+                return logFailed(testLog);
         }
 
         fMean = fSum / static_cast<float>(nCount);
@@ -209,18 +237,18 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
                            strTestText;
         UpdateData();
         m_controls.PaintNow();
-        meanLog.Write(FormatFixed(fMean) + "\n");
+        if (!meanLog.Write(FormatFixed(fMean) + "\n")) return logFailed(meanLog);
         if (m_epochObserver) m_epochObserver({nEpoch, params.m_nEpochs, fMean, fTestError, bTest});
     } while (nEpoch < params.m_nEpochs && !(static_cast<double>(fTestError) < kTestErrorGoal));
 
     const long nElapsed = static_cast<long>(std::difftime(std::time(nullptr), start));
-    m_strPicturePath = "Treniranje uspjesno zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " + FormatInt(nEpoch) +
-                       " epoha";
+    const std::string strFinal =
+        "Treniranje uspjesno zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " + FormatInt(nEpoch) + " epoha";
+    if (!meanLog.Write("\n" + strFinal) || !meanLog.Close()) return logFailed(meanLog);
+    if (!testLog.Close()) return logFailed(testLog);
+    m_strPicturePath = strFinal;
     UpdateData();
     RequestRepaint();
-    meanLog.Write("\n" + m_strPicturePath);
-    for (ReplacingFile* pLog : {&meanLog, &testLog})
-        if (!pLog->Commit()) Message(msg::kFileNotWritten + Utf8ToCp1250(pLog->Path()));
 
     const char* const* names = group.szTrainedWeights;
     for (int nLayer = 1; nLayer <= 2; ++nLayer) {

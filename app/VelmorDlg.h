@@ -121,8 +121,11 @@ private:
     void TrainNetwork(const NetworkGroup& group);
     bool RunTraining(const NetworkGroup& group, const TrainingParameters& params);
     /// The class of a pattern file by the group's network; MLP2 reads the
-    /// pattern's projection, written to projekcija.txt first (-2 when that fails).
-    int ClassifyPatternFile(const NetworkGroup& group, const std::string& strPattern);
+    /// pattern's projection, written to projekcija.txt first (-2 when that
+    /// fails; pProjectionNotWritten, when given, tells whether projekcija.txt
+    /// could not be written rather than the pattern read).
+    int ClassifyPatternFile(const NetworkGroup& group, const std::string& strPattern,
+                            bool* pProjectionNotWritten = nullptr);
     void RecognizeChar(const NetworkGroup& group);
     void ClassifySamples(const NetworkGroup& group);
     void ClassifyLoadedPicture(const std::string& strPictureName);

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
     // The projection: 52 ratios on one line, each a count over 20 or over 32.
     const std::string strProjection = fuzz::ScratchPath("projekcija.txt");
-    FUZZ_CHECK(WriteProjection(strPattern, strProjection));
+    FUZZ_CHECK(WriteProjection(strPattern, strProjection) == ProjectionResult::Written);
     const std::string projection = fuzz::ReadWhole(strProjection);
     FUZZ_CHECK(projection.find('\n') == std::string::npos);
     std::istringstream values(projection);

@@ -20,9 +20,9 @@ void ComputeProjection(const float* pPattern, float* pProjection) {
     }
 }
 
-bool WriteProjection(const std::string& patternPath, const std::string& projectionPath) {
+ProjectionResult WriteProjection(const std::string& patternPath, const std::string& projectionPath) {
     std::ifstream in = OpenForReading(patternPath);
-    if (!in.is_open()) return false;
+    if (!in.is_open()) return ProjectionResult::NoPattern;
 
     float pattern[kPatternSize];
     ReadPatternItems(in, pattern, kPatternSize);
@@ -34,5 +34,5 @@ bool WriteProjection(const std::string& patternPath, const std::string& projecti
         AppendFixed(text, value);
         text += ' ';
     }
-    return ReplaceFileContent(projectionPath, text);
+    return ReplaceFileContent(projectionPath, text) ? ProjectionResult::Written : ProjectionResult::NotWritten;
 }

@@ -12,8 +12,16 @@ inline constexpr int kProjectionSize = kPatternRows + kPatternColumns;
 /// values (equal to 1) over 20, then 20 column ratios over 32.
 void ComputeProjection(const float* pPattern, float* pProjection);
 
+/// The working file that carries every MLP2 input.
+inline constexpr const char* kProjectionFileName = "projekcija.txt";
+
+enum class ProjectionResult {
+    Written,
+    NoPattern,   ///< the pattern file cannot be opened; nothing was written
+    NotWritten,  ///< the projection file cannot be written; it keeps what it held
+};
+
 /// Reads the pattern file (640 "%d " items; malformed items and items past
 /// the end read as 0) and writes its projection to projectionPath as 52
-/// "%f " items on one line without a line end. False, writing nothing, when
-/// the pattern file cannot be opened; false when the projection cannot be written.
-bool WriteProjection(const std::string& patternPath, const std::string& projectionPath);
+/// "%f " items on one line without a line end.
+ProjectionResult WriteProjection(const std::string& patternPath, const std::string& projectionPath);

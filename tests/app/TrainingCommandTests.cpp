@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include "AppFixture.h"
 #include "CharacterClasses.h"
@@ -483,6 +486,159 @@ TEST_F(TrainingTest, CancelInTheParametersDialogChangesNothing) {
         EXPECT_FALSE(Exists(szName)) << szName;
 }
 
+// The logs are started anew when the epochs begin and every line reaches the
+// file as it is made: after each epoch the files hold exactly what the run
+// has logged so far, never the previous run's text.
+TEST_F(TrainingTest, LogsGrowOnDiskLineByLine) {
+    WriteOneHotNets();
+    WriteOneHotSamples(kMlpGroup, 1);
+    WriteFile(m_dir / "sr_gr.txt", "earlier run\n0.5\n");
+    WriteFile(m_dir / "test_err.txt", "earlier run\n\n100 epoha : 0.5");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlpGroup));
+    const TrainingParameters p = Params(1, 0.1f, 0.1f, 150);
+    std::vector<std::string> meanLogs, testLogs;
+    Dlg().SetEpochObserver([&](const CVelmorDlg::EpochReport&) {
+        meanLogs.push_back(Read("sr_gr.txt"));
+        testLogs.push_back(Read("test_err.txt"));
+    });
+    Train(kMlpGroup, p);
+
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    ASSERT_EQ(meanLogs.size(), 100u);  // the one-hot network passes the test of epoch 100
+    for (size_t e = 0; e < meanLogs.size(); ++e) {
+        EXPECT_TRUE(meanLogs[e].starts_with(MeanLogHeader(p))) << "epoch " << e + 1;
+        EXPECT_EQ(CountLines(meanLogs[e]), 2 + static_cast<int>(e) + 1) << "epoch " << e + 1;
+        EXPECT_EQ(testLogs[e], e + 1 < 100 ? kTestLogHeader : Read("test_err.txt")) << "epoch " << e + 1;
+    }
+    EXPECT_EQ(Read("test_err.txt"), kTestLogHeader + "\n100 epoha : 0.000000");
+    EXPECT_EQ(Read("sr_gr.txt"), meanLogs.back() + "\n" + Dlg().PicturePath());
+}
+
+// The MLP reads as many items from each sample file as it has input nodes,
+// beyond the 640 pixels of a character picture too.
+TEST_F(TrainingTest, MlpWithMoreThan640InputsTrains) {
+    constexpr int kInputs = 700;
+    const NetFiles net = RandomNet(kInputs, 4, 38, 3);
+    WriteNets(net, OneHotNet(52, 10));
+    const TrainingParameters p = Params(1, 0.2f, 0.1f, 20);
+    std::vector<std::vector<float>> inputs;
+    for (int c = 0; c < 38; ++c) {
+        Lcg rng(400 + c);
+        std::vector<std::string> tokens;
+        std::vector<float> values;
+        for (int i = 0; i < kInputs; ++i) {
+            const int v = rng.Next() % 5 == 0 ? 1 : 0;
+            tokens.push_back(std::to_string(v));
+            values.push_back(static_cast<float>(v));
+        }
+        WriteSample("data", c, 0, Sample{PatternText(tokens), values});
+        inputs.push_back(values);
+    }
+    const ReferenceRun ref(net, kMlpGroup, p, inputs, {});
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlpGroup));
+    Train(kMlpGroup, p);
+
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_TRUE(Text1003().starts_with("Treniranje uspjesno zavrseno!\n")) << Text1003();
+    EXPECT_EQ(Weights(Dlg().Mlp()), Weights(*ref.pNet));
+    const std::string strHidden = Read("trained_w12f.mlp");
+    EXPECT_EQ(CountLines(strHidden), 4);
+    EXPECT_EQ(std::count(strHidden.begin(), strHidden.end(), ' '), 4 * kInputs);
+}
+
+// Lowers the file-size limit while it lives, so writes past it fail as on a
+// full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t nBytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // fail the write instead of killing the process
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+enum class LogFault { ReadOnly, FullDevice, FullMidRun };
+
+struct LogFaultCase {
+    const char* name;
+    bool bMlp2;
+    bool bMeanLog;  ///< the mean-error log fails, else the test-error log
+    LogFault fault;
+};
+void PrintTo(const LogFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingLog : public TrainingTest, public ::testing::WithParamInterface<LogFaultCase> {};
+
+// A log that cannot be opened or stops taking lines ends the run with a
+// message naming it: nothing is reported as trained, the trained weight files
+// keep their contents and the command can be run again.
+TEST_P(FailingLog, EndsTheRunWithoutSuccess) {
+    const LogFaultCase& c = GetParam();
+    const NetworkGroup& group = c.bMlp2 ? kMlp2Group : kMlpGroup;
+    const std::string strLog = c.bMeanLog ? group.szMeanErrorLog : group.szTestErrorLog;
+    WriteOneHotNets();
+    WriteOneHotSamples(group, 2);
+    for (const char* szName : group.szTrainedWeights) WriteFile(m_dir / szName, std::string("earlier ") + szName);
+    switch (c.fault) {
+    case LogFault::ReadOnly:
+        WriteFile(m_dir / strLog, "earlier log");
+        fs::permissions(m_dir / strLog, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        break;
+    case LogFault::FullDevice: fs::create_symlink("/dev/full", m_dir / strLog); break;
+    case LogFault::FullMidRun: break;
+    }
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(group));
+    {
+        // About 20 epochs' lines fit in the mean-error log.
+        std::optional<FileSizeLimit> limit;
+        if (c.fault == LogFault::FullMidRun) limit.emplace(300);
+        Train(group, Params(2, 0.1f, 0.1f, 60));
+    }
+
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kFileNotWritten + (m_dir / strLog)});
+    EXPECT_EQ(Text1003().find("uspjesno"), std::string::npos) << Text1003();
+    for (const char* szName : group.szTrainedWeights) EXPECT_EQ(Read(szName), std::string("earlier ") + szName);
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE, group.nTrainId}) EXPECT_TRUE(Enabled(nId)) << nId;
+    EXPECT_FALSE(Enabled(group.nClassifyId));
+    EXPECT_FALSE(Window().WaitCursorShown());
+    switch (c.fault) {
+    case LogFault::ReadOnly:
+        EXPECT_EQ(Read(strLog), "earlier log");
+        EXPECT_FALSE(Text1003().starts_with("Srednja greska")) << "no epoch may run";
+        break;
+    case LogFault::FullDevice: break;
+    case LogFault::FullMidRun:
+        // The lines up to the full disk are there, the last one cut at the limit.
+        EXPECT_EQ(Read(strLog).size(), 300u);
+        EXPECT_TRUE(Read(strLog).starts_with(kMeanLogHeaderStart));
+        EXPECT_TRUE(Text1003().starts_with("Srednja greska")) << Text1003();
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, FailingLog, ::testing::Values(
+    LogFaultCase{"MeanLogReadOnly", false, true, LogFault::ReadOnly},
+    LogFaultCase{"TestLogReadOnly", false, false, LogFault::ReadOnly},
+    LogFaultCase{"MeanLogOnAFullDevice", false, true, LogFault::FullDevice},
+    LogFaultCase{"TestLogOnAFullDevice", false, false, LogFault::FullDevice},
+    LogFaultCase{"MeanLogFillsTheDiskMidRun", false, true, LogFault::FullMidRun},
+    LogFaultCase{"Mlp2TestLogReadOnly", true, false, LogFault::ReadOnly},
+    LogFaultCase{"Mlp2MeanLogFillsTheDiskMidRun", true, true, LogFault::FullMidRun}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Both groups ---------------------------------------------------------------
 
 struct StopCase {
@@ -681,7 +837,6 @@ TEST_P(TrainingShape, IsRefusedBeforeTraining) {
 INSTANTIATE_TEST_SUITE_P(Training, TrainingShape, ::testing::Values(
     ShapeCase{"MlpWith37Outputs", false, 640, 37, "38"},
     ShapeCase{"MlpWith39Outputs", false, 640, 39, "38"},
-    ShapeCase{"MlpWith641Inputs", false, 641, 38, "640"},
     ShapeCase{"Mlp2With51Inputs", true, 51, 10, "52"},
     ShapeCase{"Mlp2With53Inputs", true, 53, 10, "52"},
     ShapeCase{"Mlp2With11Outputs", true, 52, 11, "10"}),
@@ -764,6 +919,27 @@ TEST_F(TrainingTest, Mlp2LearnsProjectionsWithItsOwnFilesAndTexts) {
     const std::vector<float> loaded = Weights(Dlg().Mlp2());
     ASSERT_EQ(loaded.size(), trained.size());
     for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], RoundedAsSaved(trained[i])) << "weight " << i;
+}
+
+
+// The test of MLP2 goes through projekcija.txt; when that cannot be written
+// every answer would be wrong, so the run stops there and names the file.
+TEST_F(TrainingTest, Mlp2StopsWhenTheProjectionCannotBeWritten) {
+    WriteOneHotNets();
+    WriteOneHotSamples(kMlp2Group, 1);
+    for (const char* szName : kMlp2Group.szTrainedWeights) WriteFile(m_dir / szName, "earlier");
+    fs::create_directory(m_dir.Path() / "projekcija.txt");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlp2Group));
+    Train(kMlp2Group, Params(1, 0.1f, 0.1f, 300));
+
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kFileNotWritten + (m_dir / "projekcija.txt")});
+    EXPECT_EQ(CountLines(Read("sr_grMLP2.txt")), 2 + 99);  // stopped in the test of epoch 100
+    EXPECT_EQ(Read("test_errMLP2.txt"), kTestLogHeader);
+    EXPECT_EQ(Text1003().find("uspjesno"), std::string::npos) << Text1003();
+    for (const char* szName : kMlp2Group.szTrainedWeights) EXPECT_EQ(Read(szName), "earlier");
+    EXPECT_TRUE(Enabled(IDC_TRAIN_MLP2));
+    EXPECT_FALSE(Enabled(IDC_CLASSIFY_MLP2));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,9 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-RunResult RunCli(const std::vector<std::string>& args, const TempDir& scratch) {
-    std::string command = Quote(VELMOR_CLI_PATH);
+// strShellPrefix runs in the shell first (limits for the tool, for example).
+RunResult RunCli(const std::vector<std::string>& args, const TempDir& scratch, const std::string& strShellPrefix = "") {
+    std::string command = strShellPrefix + Quote(VELMOR_CLI_PATH);
     for (const std::string& a : args) command += " " + Quote(a);
     const std::string strOutPath = scratch / "stdout.txt";
     const std::string strErrPath = scratch / "stderr.txt";
@@ -93,9 +95,9 @@ protected:
 
     std::string Work(const std::string& strName) const { return (m_work / strName).string(); }
 
-    RunResult Run(std::vector<std::string> args) {
+    RunResult Run(std::vector<std::string> args, const std::string& strShellPrefix = "") {
         args.insert(args.begin(), {"-C", m_work.string()});
-        return RunCli(args, m_scratch);
+        return RunCli(args, m_scratch, strShellPrefix);
     }
 
     void Train() {
@@ -152,6 +154,49 @@ TEST_F(Cli, TrainWritesWhatTheWindowWrites) {
     EXPECT_EQ(strCli.substr(0, strCli.find("Ucenje")), strWindow.substr(0, strWindow.find("Ucenje")));
     EXPECT_NE(strCli.find("Ukupno 20 epoha"), std::string::npos);
 }
+
+struct LogFailureCase {
+    const char* name;
+    const char* log;
+    std::function<void(const fs::path&)> prepare;
+    const char* shellPrefix;
+};
+void PrintTo(const LogFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class TrainLogFailure : public Cli, public ::testing::WithParamInterface<LogFailureCase> {};
+
+// A log that cannot be written, at the start or in the middle of the run,
+// fails the command: exit 1, the file named, no success text, and the trained
+// weights of the earlier run kept.
+TEST_P(TrainLogFailure, ExitsWithOneAndKeepsTheTrainedWeights) {
+    const LogFailureCase& c = GetParam();
+    Train();
+    const std::string strHidden = ReadFile(Work("trained_w12f.mlp"));
+    const std::string strOutput = ReadFile(Work("trained_w23f.mlp"));
+    fs::remove(Work(c.log));
+    c.prepare(Work(c.log));
+    const RunResult result = Run({"train", "--epochs", "100"}, c.shellPrefix);
+
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strErr.find("Nije uspjelo otvaranje datoteke:\n" + Work(c.log)), std::string::npos)
+        << result.strErr;
+    EXPECT_EQ(result.strOut.find("uspjesno"), std::string::npos) << result.strOut;
+    EXPECT_EQ(ReadFile(Work("trained_w12f.mlp")), strHidden);
+    EXPECT_EQ(ReadFile(Work("trained_w23f.mlp")), strOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, TrainLogFailure, ::testing::Values(
+    LogFailureCase{"ReadOnlyMeanLog", "sr_gr.txt",
+                   [](const fs::path& log) {
+                       WriteFile(log, "earlier");
+                       fs::permissions(log, fs::perms::owner_read);
+                   }, ""},
+    LogFailureCase{"DirectoryInPlaceOfTheTestLog", "test_err.txt",
+                   [](const fs::path& log) { fs::create_directory(log); }, ""},
+    // 512 bytes hold the header and some 45 epochs' lines.
+    LogFailureCase{"DiskFullInTheMiddleOfTheMeanLog", "sr_gr.txt", [](const fs::path&) {},
+                   "trap '' XFSZ; ulimit -f 1; "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, TrainRefusesParametersOutsideTheDialogsRanges) {
     RunResult result = Run({"train", "--samples", "21"});

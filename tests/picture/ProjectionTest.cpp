@@ -40,7 +40,7 @@ class ProjectionFile : public ::testing::TestWithParam<ProjectionCase> {};
 TEST_P(ProjectionFile, HoldsTheRowAndColumnRatios) {
     TempDir dir;
     WriteFile(dir / "pixel_values.txt", GetParam().pattern);
-    ASSERT_TRUE(WriteProjection(dir / "pixel_values.txt", dir / "projekcija.txt"));
+    ASSERT_EQ(ProjectionResult::Written, WriteProjection(dir / "pixel_values.txt", dir / "projekcija.txt"));
     EXPECT_EQ(GetParam().projection, ReadFile(dir / "projekcija.txt"));
 }
 
@@ -67,26 +67,26 @@ INSTANTIATE_TEST_SUITE_P(Patterns, ProjectionFile, ::testing::Values(
 TEST(WriteProjection, MissingPatternLeavesTheOldProjection) {
     TempDir dir;
     WriteFile(dir / "pixel_values.txt", PatternText([](int, int) { return 1; }));
-    ASSERT_TRUE(WriteProjection(dir / "pixel_values.txt", dir / "projekcija.txt"));
+    ASSERT_EQ(ProjectionResult::Written, WriteProjection(dir / "pixel_values.txt", dir / "projekcija.txt"));
     const std::string before = ReadFile(dir / "projekcija.txt");
-    EXPECT_FALSE(WriteProjection(dir / "missing.txt", dir / "projekcija.txt"));
-    EXPECT_FALSE(WriteProjection(dir.Path().string(), dir / "projekcija.txt"));
+    EXPECT_EQ(ProjectionResult::NoPattern, WriteProjection(dir / "missing.txt", dir / "projekcija.txt"));
+    EXPECT_EQ(ProjectionResult::NoPattern, WriteProjection(dir.Path().string(), dir / "projekcija.txt"));
     EXPECT_EQ(before, ReadFile(dir / "projekcija.txt"));
 }
 
 TEST(WriteProjection, MissingPatternCreatesNoProjection) {
     TempDir dir;
-    EXPECT_FALSE(WriteProjection(dir / "missing.txt", dir / "projekcija.txt"));
+    EXPECT_EQ(ProjectionResult::NoPattern, WriteProjection(dir / "missing.txt", dir / "projekcija.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "projekcija.txt"));
 }
 
 TEST(WriteProjection, FailsWhenTheProjectionCannotBeWritten) {
     TempDir dir;
     WriteFile(dir / "pixel_values.txt", PatternText([](int, int) { return 0; }));
-    EXPECT_FALSE(WriteProjection(dir / "pixel_values.txt", dir / "no-such-dir/projekcija.txt"));
-    EXPECT_FALSE(WriteProjection(dir / "pixel_values.txt", dir.Path().string()));
+    EXPECT_EQ(ProjectionResult::NotWritten, WriteProjection(dir / "pixel_values.txt", dir / "no-such-dir/projekcija.txt"));
+    EXPECT_EQ(ProjectionResult::NotWritten, WriteProjection(dir / "pixel_values.txt", dir.Path().string()));
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(WriteProjection(dir / "pixel_values.txt", "/dev/full"));
+        EXPECT_EQ(ProjectionResult::NotWritten, WriteProjection(dir / "pixel_values.txt", "/dev/full"));
     }
 }
 
