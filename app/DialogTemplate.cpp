@@ -32,8 +32,9 @@ constexpr std::array kControls = {
     ControlTemplate{IDC_CLASSIFY_MLP2, K::Button, "Klasificiraj znakove", 210, 335, 75, 16, false, false},
     ControlTemplate{IDC_MLP2_GROUP, K::GroupBox, "  MLP2 eksperiment  ", 5, 295, 290, 65, true, false},
     ControlTemplate{0, K::GroupBox, "", 328, 20, 187, 94, true, true},
+    // The labels end where the static texts beside them begin.
     ControlTemplate{0, K::Label, "OZNAKA DRZAVE", 340, 50, 66, 8, true, true},
-    ControlTemplate{0, K::Label, "ZNAKOVI REGISTRACIJE", 339, 85, 76, 8, true, true},
+    ControlTemplate{0, K::Label, "ZNAKOVI REGISTRACIJE", 339, 85, 70, 8, true, true},
 };
 
 }  // namespace

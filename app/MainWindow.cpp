@@ -1,5 +1,10 @@
 #include "MainWindow.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -42,9 +47,11 @@ QIcon VelmorIcon() {
 }
 
 QRect MainWindow::DialogUnitsToPixels(int x, int y, int cx, int cy) const {
-    const auto across = [this](int n) { return n * m_nBaseUnitX / 4; };
+    // Edges are rounded, not sizes, so that controls meeting in dialog units
+    // meet in pixels too.
+    const auto across = [this](int n) { return static_cast<int>(std::lround(n * m_fBaseUnitX / 4)); };
     const auto down = [this](int n) { return n * m_nBaseUnitY / 8; };
-    return QRect(across(x), down(y), across(cx), down(cy));
+    return QRect(QPoint(across(x), down(y)), QPoint(across(x + cx) - 1, down(y + cy) - 1));
 }
 
 MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m_dlg(*this, prompts) {
@@ -57,15 +64,16 @@ MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m
     // and an eighth of its height down.
     const QFontMetrics metrics(font);
     const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    m_nBaseUnitX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+    m_fBaseUnitX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
     m_nBaseUnitY = metrics.height();
-    setFixedSize(DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size());
     BuildControls();
+    setFixedSize(DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size());
     auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(pAboutKey, &QShortcut::activated, this, &MainWindow::ShowAbout);
 }
 
 void MainWindow::BuildControls() {
+    std::vector<std::pair<const ControlTemplate*, QWidget*>> built;
     for (const ControlTemplate& c : MainDialogTemplate()) {
         QWidget* pWidget = nullptr;
         const QString caption = QString::fromLatin1(c.szCaption);
@@ -115,14 +123,26 @@ void MainWindow::BuildControls() {
             pWidget->lower();
             break;
         }
-        pWidget->setGeometry(DialogUnitsToPixels(c.x, c.y, c.cx, c.cy));
         pWidget->setEnabled(c.bEnabled);
         pWidget->setVisible(c.bVisible);
         if (c.nId != 0) {
             pWidget->setObjectName(QStringLiteral("control%1").arg(c.nId));
             m_controls[c.nId] = pWidget;
         }
+        built.emplace_back(&c, pWidget);
     }
+    // The template's widths were drawn for a narrow system font; with a wider
+    // desktop font, widen the unit across until every caption fits its
+    // control, so positions and proportions stay those of the template.
+    for (const auto& [pTemplate, pWidget] : built) {
+        if (*pTemplate->szCaption == '\0') continue;
+        const int nNeeded = qobject_cast<QGroupBox*>(pWidget) ? pWidget->minimumSizeHint().width()
+                                                              : pWidget->sizeHint().width();
+        // One pixel more covers the rounding of the control's edges.
+        m_fBaseUnitX = std::max(m_fBaseUnitX, 4.0 * (nNeeded + 1) / pTemplate->cx);
+    }
+    for (const auto& [pTemplate, pWidget] : built)
+        pWidget->setGeometry(DialogUnitsToPixels(pTemplate->x, pTemplate->y, pTemplate->cx, pTemplate->cy));
 }
 
 QWidget* MainWindow::Control(int nId) const {
@@ -200,6 +220,8 @@ void MainWindow::ShowAbout() {
     QDialog about(this);
     about.setObjectName(QStringLiteral("aboutDialog"));
     about.setWindowTitle(QStringLiteral("About Velmor"));
+    // A window does not inherit its owner's font; the units are this font's.
+    about.setFont(font());
     about.setFixedSize(DialogUnitsToPixels(0, 0, 235, 55).size());
     auto* pIcon = new QLabel(&about);
     pIcon->setPixmap(VelmorIcon().pixmap(32, 32));

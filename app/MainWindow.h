@@ -30,7 +30,8 @@ public:
     void ShowAbout();
 
     /// Converts dialog units into pixels by the metrics of the window's font,
-    /// as dialog templates are laid out.
+    /// as dialog templates are laid out, the unit across widened where a
+    /// caption would not fit its control otherwise.
     QRect DialogUnitsToPixels(int x, int y, int cx, int cy) const;
 
     void EnableControl(int nId, bool bEnable) override;
@@ -57,7 +58,7 @@ private:
     std::map<int, QWidget*> m_controls;
     QImage m_picture;
     bool m_bWaitCursor = false;
-    int m_nBaseUnitX = 6;
+    double m_fBaseUnitX = 6;
     int m_nBaseUnitY = 13;
 };
 
