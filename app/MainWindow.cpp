@@ -81,7 +81,8 @@ void MainWindow::BuildControls() {
         case ControlKind::DefaultButton:
         case ControlKind::Button: {
             auto* pButton = new QPushButton(caption, this);
-            pButton->setAutoDefault(false);
+            // Return clicks the focused button; elsewhere it goes to "Izlaz".
+            pButton->setAutoDefault(true);
             pButton->setDefault(c.nId == IDOK);
             const int nId = c.nId;
             connect(pButton, &QPushButton::clicked, this, [this, nId] {

@@ -150,6 +150,77 @@ TEST_F(AppTest, ExitEscapeAndCloseEndTheWindow) {
     EXPECT_FALSE(Window().isVisible());
 }
 
+// Return and Enter click the focused push button, as in the desktop's own
+// dialogs; on a check box they go to the default button "Izlaz".
+struct ReturnKeyCase {
+    const char* szName;
+    int nFocusId;
+    Qt::Key key;
+    std::vector<std::string> messages;
+    std::vector<std::string> fileDialogTitles;
+    bool bCloses;
+};
+
+void PrintTo(const ReturnKeyCase& c, std::ostream* os) { *os << c.szName; }
+
+class ReturnKey : public AppTest, public ::testing::WithParamInterface<ReturnKeyCase> {};
+
+TEST_P(ReturnKey, ClicksTheFocusedButtonElseIzlaz) {
+    const ReturnKeyCase& c = GetParam();
+    WriteDescriptions();
+    MainWindow& window = Start();
+    auto* pFocus = window.findChild<QWidget*>(QStringLiteral("control%1").arg(c.nFocusId));
+    ASSERT_NE(pFocus, nullptr);
+    pFocus->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), pFocus);
+
+    QTest::keyClick(pFocus, c.key);
+    EXPECT_EQ(m_prompts.Messages(), c.messages);
+    std::vector<std::string> titles;
+    for (const FileDialogRequest& request : m_prompts.FileRequests()) titles.push_back(request.strTitle);
+    EXPECT_EQ(titles, c.fileDialogTitles);
+    EXPECT_EQ(window.isVisible(), !c.bCloses);
+    if (c.bCloses) {
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    for (int nId : {IDC_RANDOM_WEIGHTS, IDC_TRAINED_WEIGHTS, IDC_SYNTAX_CHECK}) EXPECT_FALSE(window.IsChecked(nId));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboard, ReturnKey,
+    ::testing::Values(
+        ReturnKeyCase{"OnInitNetwork", IDC_INIT_NETWORK, Qt::Key_Return, {"Odaberite pocetni skup tezina!"}, {}, false},
+        ReturnKeyCase{"EnterOnOpenPicture", IDC_OPEN_PICTURE, Qt::Key_Enter, {}, {msg::kOpenPictureTitle}, false},
+        ReturnKeyCase{"OnConvert", IDC_CONVERT, Qt::Key_Return, {}, {msg::kDirectoryDialogTitle}, false},
+        ReturnKeyCase{"OnIzlaz", IDOK, Qt::Key_Return, {}, {}, true},
+        ReturnKeyCase{"OnWeightCheckBox", IDC_RANDOM_WEIGHTS, Qt::Key_Return, {}, {}, true},
+        ReturnKeyCase{"EnterOnSyntaxCheckBox", IDC_SYNTAX_CHECK, Qt::Key_Enter, {}, {}, true}),
+    [](const auto& info) { return std::string(info.param.szName); });
+
+TEST_F(AppTest, TabbingMovesTheDefaultAndBackToIzlaz) {
+    WriteDescriptions();
+    MainWindow& window = Start();
+    const auto control = [&](int nId) { return window.findChild<QWidget*>(QStringLiteral("control%1").arg(nId)); };
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    EXPECT_EQ(QApplication::focusWidget(), control(IDOK));
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control(IDC_OPEN_PICTURE));
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_prompts.FileRequests().size(), 1u);
+    ASSERT_TRUE(window.isVisible());
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control(IDC_INIT_NETWORK));
+    key(Qt::Key_Tab);  // past the disabled training and recognition buttons
+    ASSERT_EQ(QApplication::focusWidget(), control(IDC_RANDOM_WEIGHTS));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(m_prompts.FileRequests().size(), 1u);
+}
+
 TEST_F(AppTest, AboutBoxOpensAndReturnsWithStateUnchanged) {
     WriteDescriptions();
     MainWindow& window = Start();

@@ -102,6 +102,18 @@ TEST_F(TrainButtonDlgTest, ReturnInAFieldPressesOkWithTypedValues) {
     EXPECT_EQ(5000, m_dlg.m_nEpochs);
 }
 
+TEST_F(TrainButtonDlgTest, ReturnOnFocusedCancelCancels) {
+    Open();
+    Retype(kIdRateField, QStringLiteral("x"));
+    auto* pCancel = m_dlg.findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    ASSERT_NE(nullptr, pCancel);
+    pCancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pCancel, Qt::Key_Return);
+    EXPECT_EQ(QDialog::Rejected, m_dlg.result());
+    EXPECT_FALSE(m_dlg.isVisible());
+    EXPECT_TRUE(m_prompts.empty());
+}
+
 TEST_F(TrainButtonDlgTest, IntegerFieldsTakeOnlyDigits) {
     Open();
     Retype(kIdSamplesField, QStringLiteral("1a-2.5"));
