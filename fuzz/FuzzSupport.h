@@ -41,4 +41,14 @@ std::string ReadWhole(const std::string& strPath);
 /// Blank-separated tokens, with the white space of the C locale.
 std::vector<std::string> Tokens(std::string_view text);
 
+/// What the item readers must make of one token, by the C library's own
+/// conversions in the C locale: false when it is no number of the kind (it
+/// then reads as 0); bStops when a number is followed directly by other
+/// bytes, which ends the reading of the stream.
+bool ReferenceInt(const std::string& token, int& nValue, bool& bStops);
+bool ReferenceFloat(const std::string& token, float& fValue, bool& bStops);
+
+/// How many of the tokens a reader takes before the stream ends or stops.
+std::size_t ItemsBeforeStop(const std::vector<std::string>& tokens, bool bFloats);
+
 }  // namespace fuzz

@@ -1,13 +1,10 @@
 // The item readers under every data file of the system, held against the C
-// library's own conversions in the C locale: an item reads as a number
-// exactly when the whole item is one, and then with the C library's value.
+// library's own conversions in the C locale: an item that begins with a
+// number reads as that number (a colour token r.g.b of a pattern file as 0),
+// and when other bytes follow the number no later item is read.
 
-#include <cerrno>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <sstream>
 #include <string>
 
@@ -15,37 +12,6 @@
 #include "TextItems.h"
 
 namespace {
-
-locale_t CLocale() {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-    return c;
-}
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-// "%d" items: an optional sign, then decimal digits only, within int.
-bool ReferenceInt(const std::string& token, int& nValue) {
-    std::size_t i = token[0] == '+' || token[0] == '-' ? 1 : 0;
-    if (i == token.size()) return false;
-    for (std::size_t k = i; k < token.size(); ++k)
-        if (!IsDigit(token[k])) return false;
-    errno = 0;
-    const long long n = std::strtoll(token.c_str(), nullptr, 10);
-    if (errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-    nValue = static_cast<int>(n);
-    return true;
-}
-
-// "%f" items: what strtof takes as a whole, save the hexadecimal notation,
-// which is not a decimal number.
-bool ReferenceFloat(const std::string& token, float& fValue) {
-    if (token.find_first_of("xX") != std::string::npos) return false;
-    if (token.find('\0') != std::string::npos) return false;
-    const char* p = token.c_str();
-    char* pEnd = nullptr;
-    fValue = strtof_l(p, &pEnd, CLocale());
-    return pEnd == p + token.size() && pEnd != p;
-}
 
 bool SameFloat(float a, float b) {
     return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
@@ -58,23 +24,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::vector<std::string> tokens = fuzz::Tokens(text);
 
     std::istringstream ints(text), floats(text);
+    bool bIntsStopped = false, bFloatsStopped = false;
     for (const std::string& token : tokens) {
         int nValue = 12345, nWant = 0;
+        bool bStops = false;
         const ItemStatus intStatus = ReadIntItem(ints, nValue);
-        if (ReferenceInt(token, nWant)) {
+        if (bIntsStopped) {
+            FUZZ_CHECK(intStatus == ItemStatus::End);
+        } else if (fuzz::ReferenceInt(token, nWant, bStops)) {
             FUZZ_CHECK(intStatus == ItemStatus::Ok && nValue == nWant);
+            bIntsStopped = bStops;
         } else {
             FUZZ_CHECK(intStatus == ItemStatus::Malformed && nValue == 0);
         }
 
         float fValue = 12345.0f, fWant = 0.0f;
         const ItemStatus floatStatus = ReadFloatItem(floats, fValue);
-        if (ReferenceFloat(token, fWant)) {
+        if (bFloatsStopped) {
+            FUZZ_CHECK(floatStatus == ItemStatus::End);
+        } else if (fuzz::ReferenceFloat(token, fWant, bStops)) {
             FUZZ_CHECK(floatStatus == ItemStatus::Ok && SameFloat(fValue, fWant));
-        } else if (token.find_first_of("xX") == std::string::npos) {
-            FUZZ_CHECK(floatStatus == ItemStatus::Malformed && fValue == 0.0f);
+            bFloatsStopped = bStops;
         } else {
-            FUZZ_CHECK(floatStatus != ItemStatus::End);
+            FUZZ_CHECK(floatStatus == ItemStatus::Malformed && fValue == 0.0f);
         }
     }
     int nRest = 0;

@@ -48,6 +48,28 @@ bool IsBeyondLargest(const char* p, const char* last) {
     return nOrder + nExponent > 0;
 }
 
+// The pattern writer's "%d.%d.%d" token for a pixel neither black nor white:
+// a colour, not a number, so it reads as 0 and the items after it stay in place.
+bool IsColourToken(const std::string& token) {
+    int nGroups = 0;
+    size_t nDigits = 0;
+    for (char ch : token) {
+        if (ch >= '0' && ch <= '9') {
+            ++nDigits;
+        } else if (ch == '.' && nDigits > 0 && nGroups < 2) {
+            ++nGroups;
+            nDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    return nGroups == 2 && nDigits > 0;
+}
+
+// Formatted input stops at the first byte after a number that cannot go on
+// the item (an editor's Ctrl-Z, a ";comment"): no later item is read.
+void StopAfterNumber(std::istream& in) { in.setstate(std::ios::failbit); }
+
 template <typename ReadItem>
 bool ReadItems(std::istream& in, float* pValues, int nCount, ReadItem readItem) {
     for (int i = 0; i < nCount; ++i) {
@@ -67,10 +89,11 @@ ItemStatus ReadIntItem(std::istream& in, int& nValue) {
     const char* first = SkipPlus(token);
     const char* last = token.data() + token.size();
     auto [ptr, ec] = std::from_chars(first, last, nValue);
-    if (ec != std::errc() || ptr != last) {
+    if (ec != std::errc() || (ptr != last && IsColourToken(token))) {
         nValue = 0;
         return ItemStatus::Malformed;
     }
+    if (ptr != last) StopAfterNumber(in);
     return ItemStatus::Ok;
 }
 
@@ -80,21 +103,20 @@ ItemStatus ReadFloatItem(std::istream& in, float& fValue) {
     const char* first = SkipPlus(token);
     const char* last = token.data() + token.size();
     auto [ptr, ec] = std::from_chars(first, last, fValue, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range && ptr == last) {
+    if (ec == std::errc::result_out_of_range) {
         // scanf's "%f" saturates to infinity or flushes to zero; do the same.
         double d = 0.0;
-        if (std::from_chars(first, last, d, std::chars_format::general).ec == std::errc()) {
+        if (std::from_chars(first, ptr, d, std::chars_format::general).ec == std::errc()) {
             fValue = static_cast<float>(d);
         } else {
-            const float fMagnitude = IsBeyondLargest(first, last) ? std::numeric_limits<float>::infinity() : 0.0f;
+            const float fMagnitude = IsBeyondLargest(first, ptr) ? std::numeric_limits<float>::infinity() : 0.0f;
             fValue = *first == '-' ? -fMagnitude : fMagnitude;
         }
-        return ItemStatus::Ok;
-    }
-    if (ec != std::errc() || ptr != last) {
+    } else if (ec != std::errc()) {
         fValue = 0.0f;
         return ItemStatus::Malformed;
     }
+    if (ptr != last) StopAfterNumber(in);
     return ItemStatus::Ok;
 }
 

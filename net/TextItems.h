@@ -15,13 +15,17 @@ enum class ItemStatus {
     End,        ///< the stream holds no further item
 };
 
-/// Reads the next blank-separated item as a plain decimal integer
-/// (optionally signed). A malformed item (for example the colour token
-/// 12.34.56) sets nValue to 0.
+/// Reads the next blank-separated item as a decimal integer (optionally
+/// signed). As with formatted input, a number followed directly by other
+/// bytes (a Ctrl-Z, ";comment") is taken and reading stops there: every later
+/// read gives End. An item that is not a number, one out of range, or a colour
+/// token r.g.b of a pattern file sets nValue to 0 (Malformed) and reading goes on.
 ItemStatus ReadIntItem(std::istream& in, int& nValue);
 
 /// Reads the next item as a decimal floating-point number, rounded once to
-/// single precision. A malformed item sets fValue to 0.
+/// single precision; beyond the range of float it saturates as "%f" does. A
+/// number followed directly by other bytes is taken and reading stops there;
+/// an item that does not begin with a number sets fValue to 0 (Malformed).
 ItemStatus ReadFloatItem(std::istream& in, float& fValue);
 
 /// Read nCount items into pValues: the integers of a pattern file as floats,

@@ -143,11 +143,17 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReadNodeInputs, ::testing::Values(
     ReadCase{"SignedIntegers", false, "7 -3 +2", {7.0f, -3.0f, 2.0f}, true},
     ReadCase{"AnyWhiteSpaceSeparates", false, "\n 1\t\t0\r\n1 \n", {1.0f, 0.0f, 1.0f}, true},
     ReadCase{"ColourTokenReadsAsZeroAndReadingGoesOn", false, "1 12.34.56 1", {1.0f, 0.0f, 1.0f}, true},
-    ReadCase{"DecimalIsNotAnInteger", false, "2.5 3 4", {0.0f, 3.0f, 4.0f}, true},
+    ReadCase{"WordReadsAsZeroAndReadingGoesOn", false, "1 x 1", {1.0f, 0.0f, 1.0f}, true},
+    // Formatted input takes the number before other bytes and stops there.
+    ReadCase{"DecimalGivesItsIntegerAndStops", false, "2.5 3 4", {2.0f, 0.0f, 0.0f}, false},
+    ReadCase{"CommentStopsAfterItsNumber", false, "1;c 1 1", {1.0f, 0.0f, 0.0f}, false},
+    ReadCase{"CtrlZAfterTheLastItem", false, "1 0 1\x1A", {1.0f, 0.0f, 1.0f}, true},
     ReadCase{"ShortStreamZeroesTheRest", false, "5", {5.0f, 0.0f, 0.0f}, false},
     ReadCase{"EmptyStreamZeroesAll", false, "", {0.0f, 0.0f, 0.0f}, false},
     ReadCase{"Decimals", true, "0.5 -1e-3 2", {0.5f, -0.001f, 2.0f}, true},
-    ReadCase{"MalformedDecimalReadsAsZero", true, "12.34.56 1.5 x", {0.0f, 1.5f, 0.0f}, true},
+    ReadCase{"WordReadsAsZeroAmongDecimals", true, "x 1.5 2", {0.0f, 1.5f, 2.0f}, true},
+    ReadCase{"ThreePointedTokenGivesItsFirstDecimalAndStops", true, "12.34.56 1.5 x", {12.34f, 0.0f, 0.0f}, false},
+    ReadCase{"CtrlZAfterTheLastDecimal", true, "0.5 1 0.25\x1A", {0.5f, 1.0f, 0.25f}, true},
     ReadCase{"ShortDecimalStreamZeroesTheRest", true, "0.25", {0.25f, 0.0f, 0.0f}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -166,11 +172,15 @@ TEST(Node, ReadersShareOneStreamInNodeOrder) {
 
 TEST(Node, ReadWeightsFailsOnEndOrNonNumber) {
     CCvor node = MakeNode("sigm", {0.0f, 0.0f}, {0.0f, 0.0f});
-    std::istringstream good("0.5 -0.25"), shortText("0.5"), garbage("0.5 abc");
+    std::istringstream good("0.5 -0.25"), shortText("0.5"), garbage("0.5 abc"), ctrlZ("0.5 -0.25\x1A"),
+        ctrlZInside("0.5\x1A -0.25");
     EXPECT_TRUE(node.ReadWeights(good));
     EXPECT_EQ(-0.25f, node.m_pWeight[1]);
     EXPECT_FALSE(node.ReadWeights(shortText));
     EXPECT_FALSE(node.ReadWeights(garbage));
+    EXPECT_TRUE(node.ReadWeights(ctrlZ));
+    EXPECT_EQ(-0.25f, node.m_pWeight[1]);
+    EXPECT_FALSE(node.ReadWeights(ctrlZInside));
 }
 
 TEST(Node, SetUnitWeightsMakesEveryWeightOne) {

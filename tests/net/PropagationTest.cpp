@@ -118,9 +118,37 @@ TEST_F(PatternFiles, ProjectionFilesReadDecimals) {
     EXPECT_EQ(0, pMlp->ClassifyProjectionFile(Write("proj", "0.75 0.125\n")));
     EXPECT_EQ(0.75f, pMlp->Node(0, 0).m_fOutput);
     EXPECT_EQ(0.125f, pMlp->Node(0, 1).m_fOutput);
-    EXPECT_EQ(1, pMlp->ClassifyProjectionFile(Write("odd", "12.34.56 0.5")));
+    EXPECT_EQ(1, pMlp->ClassifyProjectionFile(Write("odd", "x 0.5")));
     EXPECT_EQ(0.0f, pMlp->Node(0, 0).m_fOutput);
 }
+
+struct StopCase {
+    const char* name;
+    bool bProjection;
+    const char* text;
+    std::vector<float> wantInputs;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadingStops : public PatternFiles, public ::testing::WithParamInterface<StopCase> {};
+
+// A number followed directly by other bytes (an editor's Ctrl-Z, a comment)
+// is taken, and the inputs after it read as nothing was there.
+TEST_P(ReadingStops, AfterANumberFollowedByOtherBytes) {
+    const StopCase& c = GetParam();
+    auto pMlp = SwitchNet();
+    ASSERT_EQ(1, pMlp->ClassifyPatternFile(Write("before", "5 5")));  // inputs that must not linger
+    const std::string strPath = Write("file", c.text);
+    c.bProjection ? pMlp->ClassifyProjectionFile(strPath) : pMlp->ClassifyPatternFile(strPath);
+    EXPECT_EQ(c.wantInputs, Outputs(*pMlp, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ReadingStops, ::testing::Values(
+    StopCase{"PatternEndingInCtrlZ", false, "0 1\x1A", {0.0f, 1.0f}},
+    StopCase{"PatternCommentAfterTheFirstItem", false, "1;comment 1", {1.0f, 0.0f}},
+    StopCase{"ProjectionEndingInCtrlZ", true, "0.75 0.125\x1A\r\n", {0.75f, 0.125f}},
+    StopCase{"ProjectionThreePointedToken", true, "12.34.56 0.5", {12.34f, 0.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PatternFiles, MissingFileLeavesThePreviousPass) {
     auto pMlp = SwitchNet();

@@ -17,6 +17,7 @@ struct FloatItemCase {
     const char* text;
     ItemStatus wantStatus;
     float want;
+    bool bStops;  ///< reading stops after the item: the 7 that follows is not read
 };
 
 void PrintTo(const FloatItemCase& c, std::ostream* os) { *os << c.name; }
@@ -25,44 +26,85 @@ class FloatItem : public ::testing::TestWithParam<FloatItemCase> {};
 
 TEST_P(FloatItem, ReadsAsScanfWould) {
     const FloatItemCase& c = GetParam();
-    std::istringstream in(c.text);
+    std::istringstream in(std::string(c.text) + " 7");
     float fValue = 42.0f;
     EXPECT_EQ(c.wantStatus, ReadFloatItem(in, fValue));
     EXPECT_EQ(c.want, fValue);
     EXPECT_EQ(std::signbit(c.want), std::signbit(fValue));
+    float fNext = 0.0f;
+    EXPECT_EQ(c.bStops ? ItemStatus::End : ItemStatus::Ok, ReadFloatItem(in, fNext));
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, FloatItem, ::testing::Values(
-    FloatItemCase{"Fixed", " -0.250000 ", ItemStatus::Ok, -0.25f},
-    FloatItemCase{"LeadingPlus", "+1.5", ItemStatus::Ok, 1.5f},
-    FloatItemCase{"Exponent", "2.5e-3", ItemStatus::Ok, 0.0025f},
-    FloatItemCase{"BarePoint", ".5", ItemStatus::Ok, 0.5f},
-    FloatItemCase{"AboveFloatRange", "1e39", ItemStatus::Ok, kInf},
-    FloatItemCase{"AboveDoubleRange", "1e400", ItemStatus::Ok, kInf},
-    FloatItemCase{"NegativeAboveDoubleRange", "-1.5e400", ItemStatus::Ok, -kInf},
-    FloatItemCase{"ManyDigitsAboveDoubleRange", "123456789e330", ItemStatus::Ok, kInf},
-    FloatItemCase{"BelowFloatRange", "-1e-50", ItemStatus::Ok, -0.0f},
-    FloatItemCase{"BelowDoubleRange", "0.0001e-400", ItemStatus::Ok, 0.0f},
-    FloatItemCase{"NegativeBelowDoubleRange", "-1e-400", ItemStatus::Ok, -0.0f},
-    FloatItemCase{"ThreeNumbersWithPoints", "12.34.56", ItemStatus::Malformed, 0.0f},
-    FloatItemCase{"DecimalComma", "0,5", ItemStatus::Malformed, 0.0f},
-    FloatItemCase{"LonePlus", "+", ItemStatus::Malformed, 0.0f},
-    FloatItemCase{"DoubleSign", "+-1", ItemStatus::Malformed, 0.0f},
-    FloatItemCase{"Nothing", " \n ", ItemStatus::End, 42.0f}),
+    FloatItemCase{"Fixed", " -0.250000 ", ItemStatus::Ok, -0.25f, false},
+    FloatItemCase{"LeadingPlus", "+1.5", ItemStatus::Ok, 1.5f, false},
+    FloatItemCase{"Exponent", "2.5e-3", ItemStatus::Ok, 0.0025f, false},
+    FloatItemCase{"BarePoint", ".5", ItemStatus::Ok, 0.5f, false},
+    FloatItemCase{"AboveFloatRange", "1e39", ItemStatus::Ok, kInf, false},
+    FloatItemCase{"AboveDoubleRange", "1e400", ItemStatus::Ok, kInf, false},
+    FloatItemCase{"NegativeAboveDoubleRange", "-1.5e400", ItemStatus::Ok, -kInf, false},
+    FloatItemCase{"ManyDigitsAboveDoubleRange", "123456789e330", ItemStatus::Ok, kInf, false},
+    FloatItemCase{"BelowFloatRange", "-1e-50", ItemStatus::Ok, -0.0f, false},
+    FloatItemCase{"BelowDoubleRange", "0.0001e-400", ItemStatus::Ok, 0.0f, false},
+    FloatItemCase{"NegativeBelowDoubleRange", "-1e-400", ItemStatus::Ok, -0.0f, false},
+    FloatItemCase{"CtrlZAfterTheNumber", "0.25\x1A", ItemStatus::Ok, 0.25f, true},
+    FloatItemCase{"CommentAfterTheNumber", "0.25;comment", ItemStatus::Ok, 0.25f, true},
+    FloatItemCase{"ThreeNumbersWithPoints", "12.34.56", ItemStatus::Ok, 12.34f, true},
+    FloatItemCase{"DecimalComma", "0,5", ItemStatus::Ok, 0.0f, true},
+    FloatItemCase{"AboveDoubleRangeBeforeOtherBytes", "-1e400x", ItemStatus::Ok, -kInf, true},
+    FloatItemCase{"Word", "x1", ItemStatus::Malformed, 0.0f, false},
+    FloatItemCase{"LoneCtrlZ", "\x1A", ItemStatus::Malformed, 0.0f, false},
+    FloatItemCase{"LonePlus", "+", ItemStatus::Malformed, 0.0f, false},
+    FloatItemCase{"DoubleSign", "+-1", ItemStatus::Malformed, 0.0f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IntItem, ReadsPlainIntegersOnly) {
-    std::istringstream in("7 -3 +2 12.34.56 99999999999 1x 5");
-    const int want[] = {7, -3, 2, 0, 0, 0, 5};
-    const ItemStatus wantStatus[] = {ItemStatus::Ok, ItemStatus::Ok, ItemStatus::Ok, ItemStatus::Malformed,
-                                     ItemStatus::Malformed, ItemStatus::Malformed, ItemStatus::Ok};
-    for (int i = 0; i < 7; ++i) {
-        int nValue = -1;
-        EXPECT_EQ(wantStatus[i], ReadIntItem(in, nValue)) << i;
-        EXPECT_EQ(want[i], nValue) << i;
-    }
-    int nValue = 0;
-    EXPECT_EQ(ItemStatus::End, ReadIntItem(in, nValue));
+struct IntItemCase {
+    const char* name;
+    const char* text;
+    ItemStatus wantStatus;
+    int want;
+    bool bStops;  ///< reading stops after the item: the 7 that follows is not read
+};
+
+void PrintTo(const IntItemCase& c, std::ostream* os) { *os << c.name; }
+
+class IntItem : public ::testing::TestWithParam<IntItemCase> {};
+
+TEST_P(IntItem, ReadsAsScanfWouldSaveColoursAndWords) {
+    const IntItemCase& c = GetParam();
+    std::istringstream in(std::string(c.text) + " 7");
+    int nValue = 42;
+    EXPECT_EQ(c.wantStatus, ReadIntItem(in, nValue));
+    EXPECT_EQ(c.want, nValue);
+    int nNext = 0;
+    EXPECT_EQ(c.bStops ? ItemStatus::End : ItemStatus::Ok, ReadIntItem(in, nNext));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, IntItem, ::testing::Values(
+    IntItemCase{"Plain", "1", ItemStatus::Ok, 1, false},
+    IntItemCase{"Negative", "-3", ItemStatus::Ok, -3, false},
+    IntItemCase{"LeadingPlus", "+2", ItemStatus::Ok, 2, false},
+    IntItemCase{"CtrlZAfterTheNumber", "1\x1A", ItemStatus::Ok, 1, true},
+    IntItemCase{"CommentAfterTheNumber", "38;comment", ItemStatus::Ok, 38, true},
+    IntItemCase{"LettersAfterTheNumber", "1x", ItemStatus::Ok, 1, true},
+    IntItemCase{"DecimalGivesItsInteger", "2.5", ItemStatus::Ok, 2, true},
+    // The pattern writer's token for a pixel neither black nor white.
+    IntItemCase{"ColourToken", "12.34.56", ItemStatus::Malformed, 0, false},
+    IntItemCase{"NotQuiteAColour", "12.34.56.7", ItemStatus::Ok, 12, true},
+    IntItemCase{"OutOfRange", "99999999999", ItemStatus::Malformed, 0, false},
+    IntItemCase{"Word", "x", ItemStatus::Malformed, 0, false},
+    IntItemCase{"LoneCtrlZ", "\x1A", ItemStatus::Malformed, 0, false},
+    IntItemCase{"DoubleSign", "+-1", ItemStatus::Malformed, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ItemEnd, BlanksAloneHoldNoItem) {
+    std::istringstream ints(" \n "), floats(" \n ");
+    int nValue = 42;
+    float fValue = 42.0f;
+    EXPECT_EQ(ItemStatus::End, ReadIntItem(ints, nValue));
+    EXPECT_EQ(ItemStatus::End, ReadFloatItem(floats, fValue));
+    EXPECT_EQ(42, nValue);
+    EXPECT_EQ(42.0f, fValue);
 }
 
 // The process runs in the C locale here, so printf is the reference.
