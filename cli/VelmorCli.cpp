@@ -21,6 +21,7 @@
 #include "CurveCommand.h"
 #include "CurvePlot.h"
 #include "DialogTemplate.h"
+#include "Evaluation.h"
 #include "InitialWeights.h"
 #include "Messages.h"
 #include "PlateSyntax.h"
@@ -260,10 +261,20 @@ void DrawProgress(const CVelmorDlg::EpochReport& report) {
     std::fflush(stderr);
 }
 
+// The window's dialog offers up to 20 samples per character; generated sets
+// are far larger.
+constexpr int kMaxCliSamples = 5000;
+
 int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (!parser.positionalArguments().isEmpty()) return Usage(parser, QStringLiteral("train takes no arguments"));
     TrainingFieldTexts texts = FormatTrainingFields(DefaultTrainingParameters());
-    if (parser.isSet("samples")) texts.strSamples = parser.value("samples").toStdString();
+    int nSamples = 0;
+    if (parser.isSet("samples")) {
+        const std::string strSamples = parser.value("samples").trimmed().toStdString();
+        if (strSamples.empty() || strSamples.size() > 9 || strSamples.find_first_not_of("0123456789") != std::string::npos ||
+            (nSamples = std::stoi(strSamples)) < 1 || nSamples > kMaxCliSamples)
+            return Usage(parser, QStringLiteral("--samples: Please enter an integer between 1 and %1.").arg(kMaxCliSamples));
+    }
     if (parser.isSet("rate")) texts.strRate = parser.value("rate").toStdString();
     if (parser.isSet("momentum")) texts.strMomentum = parser.value("momentum").toStdString();
     if (parser.isSet("epochs")) texts.strEpochs = parser.value("epochs").toStdString();
@@ -276,6 +287,7 @@ int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
         return Usage(parser, QStringLiteral("%1: %2").arg(kOptionOf.at(problem->nFieldId),
                                                           QString::fromStdString(problem->strPrompt)));
     }
+    if (nSamples > 0) params.m_nSamplesPerChar = nSamples;
     Session session(strWorkDir, parser.isSet(kMlp2Option));
     if (!session.Usable() || !session.Initialise(false)) return kFailure;
     session.Prompts().m_parameters = params;
@@ -285,6 +297,18 @@ int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (bTerminal) std::fputs("\n", stderr);
     if (session.Panel().IsControlEnabled(session.Group().nTrainId)) return kFailure;
     PrintTo(stdout, session.Dlg().PicturePath());
+    return kSuccess;
+}
+
+int RunEvaluate(QCommandLineParser& parser, const std::string& strWorkDir) {
+    if (parser.positionalArguments().size() != 1) return Usage(parser, QStringLiteral("evaluate needs a directory"));
+    const std::string strDir = Native(parser.positionalArguments().front());
+    if (!IsDirectory(strDir)) return NoDirectory(strDir);
+    const bool bMlp2 = parser.isSet(kMlp2Option);
+    Session session(strWorkDir, bMlp2);
+    if (!session.Usable() || !session.Initialise(true)) return kFailure;
+    const Evaluation evaluation = EvaluateDirectory(bMlp2 ? session.Dlg().Mlp2() : session.Dlg().Mlp(), bMlp2, strDir);
+    std::fputs(FormatEvaluation(evaluation, bMlp2).c_str(), stdout);
     return kSuccess;
 }
 
@@ -361,12 +385,16 @@ const std::vector<Command>& Commands() {
         {"train", "", "Train the network from the initial weight set.",
          [](QCommandLineParser& p) {
              p.addOption(kMlp2Option);
-             p.addOption({"samples", "Samples per character, 1 to 20 (default 3).", "N"});
+             p.addOption({"samples", "Samples per character, 1 to 5000 (default 3; the window offers 1 to 20).", "N"});
              p.addOption({"epochs", "Epoch limit, 20 to 10000 (default 20).", "E"});
              p.addOption({"rate", "Learning rate, 0.01 to 1 (default 0.03).", "R"});
              p.addOption({"momentum", "Momentum, 0 to 1 (default 0.02).", "M"});
          },
          RunTrain},
+        {"evaluate", "DIR",
+         "Classify every labelled sample of DIR (<class>_<n>.txt pattern files, or .bmp/.jpg pictures named the "
+         "same way) with the trained set; print the accuracy, per class, and the most frequent confusions.",
+         [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunEvaluate},
         {"plate", "DIR", "Recognise the plate whose character pictures are in DIR.",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlate},
         {"plates", "DIR", "Recognise every plate directory under DIR into klasif_tablica.txt.",

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "PlateSyntax.h"
 #include "SeededRandom.h"
+
+#include <QStringEncoder>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,19 @@ constexpr int kJpegClasses[] = {8, 11, 29};
 constexpr int kPicturesPerClass = 2;
 
 bool IsHeldOutSet(SampleSet set) { return set == SampleSet::HeldOutTest || set == SampleSet::HeldOutTestMlp2; }
+bool IsMlp2Set(SampleSet set) {
+    return set == SampleSet::DataMlp2 || set == SampleSet::TestMlp2 || set == SampleSet::HeldOutTestMlp2;
+}
+
+// The main network's samples: a share of them clean, the rest degraded, and
+// a share drawn narrower as plate faces are.
+constexpr double kDegradedShare = 0.6;
+constexpr double kNarrowShare = 0.4;
+constexpr double kMinNarrow = 0.7;
+
+// Benchmark plates: Croatian area codes whose letters the syntax check keeps.
+constexpr const char* kBenchAreas[] = {"ZG", "ST", "RI", "OS", "ZD", "PU", "KA", "SB", "VŽ", "ČK", "ŠI", "DU", "BJ", "KC", "VK", "PŽ"};
+constexpr const char* kBenchLetters = "ABCDEFGHIJKLMNOPRSTUVZ";
 
 bool MakeDirectory(const fs::path& dir, std::string* pError) {
     std::error_code ec;
@@ -150,20 +166,72 @@ bool WritePlates(const fs::path& dir, const DemoGenerator& generator, std::strin
     return WriteText(dir / "expected.txt", strExpected, pError);
 }
 
+bool WriteBenchmark(const fs::path& dir, const DemoRequest& request, const DemoGenerator& generator,
+                    std::string* pError) {
+    std::vector<int> allClasses(kClassCount);
+    for (int nClass = 0; nClass < kClassCount; ++nClass) allClasses[nClass] = nClass;
+    for (Layout layout : kLayouts) {
+        for (bool bDegraded : {false, true}) {
+            const std::string strSet = BenchSetName(layout, bDegraded);
+            const fs::path charDir = dir / "characters" / strSet;
+            if (!MakeDirectory(charDir, pError)) return false;
+            for (int nIndex = 0; nIndex < request.nBenchSamples; ++nIndex) {
+                for (int nClass = 0; nClass < kClassCount; ++nClass) {
+                    const CharPicture picture = generator.BenchSample(layout, bDegraded, nClass, nIndex);
+                    if (!WriteText(charDir / SampleName(nClass, nIndex), ToPatternText(picture), pError)) return false;
+                }
+            }
+            const fs::path plateSetDir = dir / "plates" / strSet;
+            if (!MakeDirectory(plateSetDir, pError)) return false;
+            std::string strExpected;
+            for (int nPlate = 0; nPlate < request.nBenchPlates; ++nPlate) {
+                const BenchPlate plate = generator.BenchPlateText(layout, bDegraded, nPlate);
+                char szName[16];
+                std::snprintf(szName, sizeof szName, "%03d", nPlate + 1);
+                const fs::path plateDir = plateSetDir / szName;
+                if (!MakeDirectory(plateDir, pError)) return false;
+                const QString strCode = QString::fromStdString(plate.strCode);
+                const QString strReg = QString::fromStdString(plate.strRegistration);
+                int nPosition = 0;
+                for (int i = 0; i < strCode.size(); ++i, ++nPosition) {
+                    const CharPicture picture =
+                        generator.BenchPlateCharacter(layout, bDegraded, nPlate, nPosition, ClassOfCharacter(strCode[i]));
+                    if (!WriteImage(plateDir / ("d" + std::to_string(i + 1) + ".bmp"), picture, "BMP", pError)) return false;
+                }
+                for (int i = 0; i < strReg.size(); ++i, ++nPosition) {
+                    const CharPicture picture =
+                        generator.BenchPlateCharacter(layout, bDegraded, nPlate, nPosition, ClassOfCharacter(strReg[i]));
+                    if (!WriteImage(plateDir / (std::to_string(i + 1) + ".bmp"), picture, "BMP", pError)) return false;
+                }
+                strExpected += std::string(szName) + " : " + plate.strCode + " : " + plate.strRegistration + "\n";
+            }
+            if (!WriteText(plateSetDir / "expected.txt", strExpected, pError)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::span<const DemoPlate> DemoPlates() { return kPlates; }
 
+std::string BenchSetName(Layout layout, bool bDegraded) {
+    return std::string(LayoutName(layout)) + (bDegraded ? "-degraded" : "-clean");
+}
+
 DemoGenerator::DemoGenerator(const FaceOutlines& outlines, std::uint64_t nSeed) : m_outlines(outlines), m_nSeed(nSeed) {
-    for (int nFace = 0; nFace < static_cast<int>(Faces().size()); ++nFace)
+    for (int nFace = 0; nFace < static_cast<int>(Faces().size()); ++nFace) {
         (Faces()[nFace].bHeldOut ? m_heldOut : m_training).push_back(nFace);
+        if (Faces()[nFace].bClassic) m_classic.push_back(nFace);
+    }
 }
 
 CharPicture DemoGenerator::Sample(SampleSet set, int nClass, int nIndex) const {
     SeededRandom random(m_nSeed, {static_cast<std::uint32_t>(set), static_cast<std::uint32_t>(nClass),
                                   static_cast<std::uint32_t>(nIndex)});
     const bool bHeldOut = IsHeldOutSet(set);
-    const std::vector<int>& pool = FacePool(bHeldOut);
+    if (!IsMlp2Set(set)) return MixedSample(bHeldOut, nClass, nIndex, random);
+    const std::vector<int>& pool = bHeldOut ? m_heldOut : m_classic;
     // Turning through the faces gives every class every face equally often.
     const int nFace = pool[(nIndex + nClass) % pool.size()];
     // Held-out sets measure unseen faces, so they get no hand-drawn letters.
@@ -191,8 +259,67 @@ CharPicture DemoGenerator::PlateCharacter(int nPlate, int nPosition, int nClass)
     nudge(variation.fRotation, 1.0, kVariationLow.fRotation, kVariationHigh.fRotation);
     variation.nThreshold =
         std::clamp(variation.nThreshold + random.UniformInt(-8, 8), kVariationLow.nThreshold, kVariationHigh.nThreshold);
-    const int nFace = m_training[nPlate % m_training.size()];
+    const int nFace = m_classic[nPlate % m_classic.size()];
     return Render(nFace, nClass, bPlateStyle, fStroke, variation, random);
+}
+
+CharPicture DemoGenerator::MixedSample(bool bHeldOut, int nClass, int nIndex, SeededRandom& random) const {
+    const std::vector<int>& pool = FacePool(bHeldOut);
+    const int nFace = pool[(nIndex + nClass) % pool.size()];
+    const Layout layout = kLayouts[random.UniformInt(0, static_cast<int>(std::size(kLayouts)) - 1)];
+    Look look = random.Chance(kDegradedShare) ? DegradedLook(layout, random) : CleanLook(layout, random);
+    if (random.Chance(kNarrowShare)) look.fAspect = random.Uniform(kMinNarrow, 1.0);
+    const bool bPlateStyle = !bHeldOut && HasPlateStyle(nClass) && random.Chance(kPlateStyleShare);
+    const double fStroke = random.Uniform(kMinPlateStroke, kMaxPlateStroke);
+    if (bPlateStyle)
+        return RenderLook(nClass == kClassOne ? PlateOneOutline(fStroke) : PlateIOutline(fStroke), look, random);
+    return RenderLook(m_outlines.Outline(nFace, nClass), look, random);
+}
+
+CharPicture DemoGenerator::BenchSample(Layout layout, bool bDegraded, int nClass, int nIndex) const {
+    SeededRandom random(m_nSeed, {static_cast<std::uint32_t>(SampleSet::BenchCharacter), static_cast<std::uint32_t>(layout),
+                                  static_cast<std::uint32_t>(bDegraded), static_cast<std::uint32_t>(nClass),
+                                  static_cast<std::uint32_t>(nIndex)});
+    const int nFace = m_heldOut[(nIndex + nClass) % m_heldOut.size()];
+    const Look look = bDegraded ? DegradedLook(layout, random) : CleanLook(layout, random);
+    return RenderLook(m_outlines.Outline(nFace, nClass), look, random);
+}
+
+BenchPlate DemoGenerator::BenchPlateText(Layout layout, bool bDegraded, int nPlate) const {
+    SeededRandom random(m_nSeed, {static_cast<std::uint32_t>(SampleSet::BenchPlate), static_cast<std::uint32_t>(layout),
+                                  static_cast<std::uint32_t>(bDegraded), static_cast<std::uint32_t>(nPlate), 0xFFFFu});
+    QStringEncoder toCp1250("windows-1250");
+    const QString strLetters = QString::fromLatin1(kBenchLetters) + QString::fromUtf8("Š");
+    for (;;) {
+        QString strReg = QString::fromUtf8(kBenchAreas[random.UniformInt(0, static_cast<int>(std::size(kBenchAreas)) - 1)]);
+        const int nDigits = random.UniformInt(3, 4);
+        for (int i = 0; i < nDigits; ++i) strReg += QChar('0' + random.UniformInt(0, 9));
+        const int nLetters = random.UniformInt(1, 2);
+        for (int i = 0; i < nLetters; ++i) strReg += strLetters.at(random.UniformInt(0, static_cast<int>(strLetters.size()) - 1));
+        // Only registrations that the syntax check keeps can be read back exactly.
+        std::string strCode = "HR";
+        std::string strCp1250 = QByteArray(toCp1250(strReg)).toStdString();
+        const std::string strWant = strCp1250;
+        CheckPlateSyntax(strCode, strCp1250);
+        if (strCode == "HR" && strCp1250 == strWant) return {"HR", strReg.toStdString()};
+    }
+}
+
+CharPicture DemoGenerator::BenchPlateCharacter(Layout layout, bool bDegraded, int nPlate, int nPosition, int nClass) const {
+    // One face and one look per plate; each character has its own place,
+    // breaks and noise.
+    const std::uint32_t plateKey[] = {static_cast<std::uint32_t>(SampleSet::BenchPlate), static_cast<std::uint32_t>(layout),
+                                      static_cast<std::uint32_t>(bDegraded), static_cast<std::uint32_t>(nPlate)};
+    SeededRandom plateRandom(m_nSeed, {plateKey[0], plateKey[1], plateKey[2], plateKey[3]});
+    const Look plateLook = bDegraded ? DegradedLook(layout, plateRandom) : CleanLook(layout, plateRandom);
+    SeededRandom random(m_nSeed, {plateKey[0], plateKey[1], plateKey[2], plateKey[3], static_cast<std::uint32_t>(nPosition) + 1});
+    Look look = bDegraded ? DegradedLook(layout, random) : CleanLook(layout, random);
+    const double fSize = look.fSize;
+    look = Look{plateLook.layout, plateLook.fSize, look.fShiftX, look.fShiftY, plateLook.fAspect, plateLook.fRotation,
+                plateLook.fShear, plateLook.fStroke, plateLook.fBlur, plateLook.nThreshold, look.fNoise, look.nBreaks};
+    if (layout == Layout::OffCentre) look.fSize = fSize;
+    const int nFace = m_heldOut[nPlate % m_heldOut.size()];
+    return RenderLook(m_outlines.Outline(nFace, nClass), look, random);
 }
 
 CharPicture DemoGenerator::Render(int nFace, int nClass, bool bPlateStyle, double fStroke, const Variation& variation,
@@ -211,7 +338,8 @@ bool WriteDemoData(const fs::path& dir, const DemoRequest& request, const DemoGe
     for (int nClass = 0; nClass < kClassCount; ++nClass) allClasses[nClass] = nClass;
 
     if (request.bHeldOut) {
-        return (!request.bTest ||
+        return (!request.bBenchmark || WriteBenchmark(dir, request, generator, pError)) &&
+               (!request.bTest ||
                 WriteSampleSet(dir / "test", generator, SampleSet::HeldOutTest, allClasses, kTestSamples, pError)) &&
                (!request.bMlp2 || WriteSampleSet(dir / "testMLP2", generator, SampleSet::HeldOutTestMlp2, kMlp2Classes,
                                                  kTestSamples, pError)) &&

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include <QChar>
 #include <QString>
@@ -31,10 +32,16 @@ struct Face {
     const char* szFile;     ///< path below the font directory
     bool bHeldOut;          ///< kept out of training, for measuring unseen faces
     bool bPlainZero;        ///< its zero is dotted or slashed; plates have a plain one
+    bool bClassic;          ///< draws the demo's plates and MLP2 samples, which keep the first faces
 };
 
-/// Every face the generator uses, training faces first.
+/// Every face the generator uses, training faces first. The held-out faces
+/// (bHeldOut) are listed here and nowhere else: every tool that renders
+/// unseen faces takes them from this list.
 std::span<const Face> Faces();
+
+/// Indexes into Faces() of the held-out faces, in list order.
+std::vector<int> HeldOutFaces();
 
 /// Where Debian installs the font packages.
 inline constexpr const char* kDefaultFontDir = "/usr/share/fonts";

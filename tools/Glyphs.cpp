@@ -19,6 +19,38 @@ constexpr double kOutlinePixels = 256.0;
 // Wide letters (M, W) stay inside the picture even when turned and slanted.
 constexpr double kMaxInkWidth = 17.0;
 
+// Sources of RenderLook are drawn this many pixels high before the cut.
+constexpr double kSourceHeight = 128.0;
+// Points sampled along each side of a picture pixel when the cut is scaled.
+constexpr int kSubsamples = 4;
+
+// Placement of the smaller layouts: share of the fitted box, shift in pixels.
+constexpr double kMinSmallSize = 0.55;
+constexpr double kMaxSmallSize = 0.9;
+constexpr double kMaxShift = 3.0;
+
+using GreyPicture = std::array<double, kPictureWidth * kPictureHeight>;
+
+// A Gaussian blur; beyond the edges the picture is white.
+GreyPicture Blurred(const GreyPicture& grey, double fSigma) {
+    constexpr int kRadius = 2;
+    double weights[2 * kRadius + 1];
+    double fSum = 0.0;
+    for (int i = -kRadius; i <= kRadius; ++i) fSum += weights[i + kRadius] = std::exp(-i * i / (2.0 * fSigma * fSigma));
+    for (double& w : weights) w /= fSum;
+    auto at = [](const GreyPicture& g, int x, int y) {
+        return x < 0 || x >= kPictureWidth || y < 0 || y >= kPictureHeight ? 255.0 : g[y * kPictureWidth + x];
+    };
+    GreyPicture across{}, blurred{};
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x)
+            for (int i = -kRadius; i <= kRadius; ++i) across[y * kPictureWidth + x] += weights[i + kRadius] * at(grey, x + i, y);
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x)
+            for (int i = -kRadius; i <= kRadius; ++i) blurred[y * kPictureWidth + x] += weights[i + kRadius] * at(across, x, y + i);
+    return blurred;
+}
+
 // Classes with a caron and those of their base letters: C, S, Z.
 constexpr int kCaronClasses[] = {13, 29, 37};
 constexpr int kCaronBases[] = {12, 28, 36};
@@ -105,6 +137,149 @@ Variation RandomVariation(SeededRandom& random) {
     v.nThreshold = random.UniformInt(lo.nThreshold, hi.nThreshold);
     v.fNoise = random.Uniform(lo.fNoise, hi.fNoise);
     return v;
+}
+
+const char* LayoutName(Layout layout) {
+    switch (layout) {
+        case Layout::Stretched: return "stretched";
+        case Layout::Fitted: return "fitted";
+        case Layout::Small: return "small";
+        case Layout::OffCentre: return "off-centre";
+    }
+    return "";
+}
+
+Look CleanLook(Layout layout, SeededRandom& random) {
+    Look look;
+    look.layout = layout;
+    if (layout == Layout::Small) look.fSize = random.Uniform(kMinSmallSize, kMaxSmallSize);
+    if (layout == Layout::OffCentre) {
+        look.fSize = random.Uniform(kMinSmallSize, 1.0);
+        look.fShiftX = random.Uniform(-kMaxShift, kMaxShift);
+        look.fShiftY = random.Uniform(-kMaxShift, kMaxShift);
+    }
+    return look;
+}
+
+Look DegradedLook(Layout layout, SeededRandom& random) {
+    Look look = CleanLook(layout, random);
+    look.fRotation = random.Uniform(-5.0, 5.0);
+    look.fShear = random.Uniform(-0.1, 0.1);
+    look.fStroke = random.Uniform(-0.02, 0.06);
+    if (random.Chance(0.5)) {
+        look.fBlur = random.Uniform(0.4, 0.9);
+        look.nThreshold = random.UniformInt(112, 176);
+    }
+    look.fNoise = random.Chance(0.7) ? random.Uniform(0.0, 0.04) : 0.0;
+    look.nBreaks = random.Chance(0.4) ? random.UniformInt(1, 2) : 0;
+    return look;
+}
+
+CharPicture RenderLook(const QPainterPath& outline, const Look& look, SeededRandom& random) {
+    // The source: shaped at unit height, then drawn kSourceHeight pixels high.
+    QTransform shape;
+    shape.rotate(look.fRotation);
+    shape.shear(look.fShear, 0.0);
+    shape.scale(look.fAspect, 1.0);
+    const QRectF box = outline.boundingRect();
+    shape.scale(1.0 / box.height(), 1.0 / box.height());
+    shape.translate(-box.center().x(), -box.center().y());
+    const QPainterPath unit = shape.map(outline);
+    const QRectF unitBox = unit.boundingRect();
+    const double fScale = kSourceHeight / std::max(unitBox.height(), unitBox.width() / 2.0);
+    const double fPen = 2.0 * std::abs(look.fStroke) * kSourceHeight;
+    const double fMargin = (look.fStroke > 0.0 ? fPen : 0.0) + 4.0;
+    QTransform place;
+    place.translate(fMargin - unitBox.left() * fScale, fMargin - unitBox.top() * fScale);
+    place.scale(fScale, fScale);
+    const QPainterPath path = place.map(unit);
+    const int nWidth = static_cast<int>(std::ceil(unitBox.width() * fScale + 2 * fMargin));
+    const int nHeight = static_cast<int>(std::ceil(unitBox.height() * fScale + 2 * fMargin));
+
+    auto drawSource = [&](bool bWithPen) {
+        QImage source(nWidth, nHeight, QImage::Format_Grayscale8);
+        source.fill(255);
+        QPainter painter(&source);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(path, Qt::black);
+        if (bWithPen && fPen > 0.0)
+            painter.strokePath(path, QPen(look.fStroke > 0.0 ? Qt::black : Qt::white, fPen, Qt::SolidLine,
+                                          Qt::RoundCap, Qt::RoundJoin));
+        return source;
+    };
+    // The ink box of the source, as the cut sees it.
+    auto inkBox = [](const QImage& source) {
+        QRect ink;
+        for (int y = 0; y < source.height(); ++y) {
+            const uchar* pRow = source.constScanLine(y);
+            for (int x = 0; x < source.width(); ++x)
+                if (pRow[x] < 128) ink |= QRect(x, y, 1, 1);
+        }
+        return ink;
+    };
+    QImage source = drawSource(true);
+    QRect ink = inkBox(source);
+    if (ink.isEmpty()) {  // thinned away: a cut would find the plain character
+        source = drawSource(false);
+        ink = inkBox(source);
+    }
+
+    // Where the ink box goes in the picture.
+    const double fInkAspect = static_cast<double>(ink.width()) / ink.height();
+    double fBoxW = kPictureWidth, fBoxH = kPictureHeight;
+    if (look.layout != Layout::Stretched) {
+        fBoxW = std::min<double>(kPictureWidth, kPictureHeight * fInkAspect);
+        fBoxH = fBoxW / fInkAspect;
+        fBoxW *= look.fSize;
+        fBoxH *= look.fSize;
+    }
+    const double fLeft = std::clamp((kPictureWidth - fBoxW) / 2.0 + look.fShiftX, 0.0, kPictureWidth - fBoxW);
+    const double fTop = std::clamp((kPictureHeight - fBoxH) / 2.0 + look.fShiftY, 0.0, kPictureHeight - fBoxH);
+
+    // Each picture pixel takes the share of ink among kSubsamples^2 points of it.
+    GreyPicture grey{};
+    for (int y = 0; y < kPictureHeight; ++y) {
+        for (int x = 0; x < kPictureWidth; ++x) {
+            int nInk = 0;
+            for (int j = 0; j < kSubsamples; ++j) {
+                const double fV = (y + (j + 0.5) / kSubsamples - fTop) / fBoxH;
+                if (fV < 0.0 || fV >= 1.0) continue;
+                const uchar* pRow = source.constScanLine(ink.top() + static_cast<int>(fV * ink.height()));
+                for (int i = 0; i < kSubsamples; ++i) {
+                    const double fU = (x + (i + 0.5) / kSubsamples - fLeft) / fBoxW;
+                    if (fU >= 0.0 && fU < 1.0 && pRow[ink.left() + static_cast<int>(fU * ink.width())] < 128) ++nInk;
+                }
+            }
+            grey[y * kPictureWidth + x] = 255.0 * (1.0 - static_cast<double>(nInk) / (kSubsamples * kSubsamples));
+        }
+    }
+    auto threshold = [](const GreyPicture& g, int nThreshold, CharPicture& picture) {
+        int nInk = 0;
+        for (std::size_t i = 0; i < picture.size(); ++i) nInk += picture[i] = g[i] < nThreshold ? 1 : 0;
+        return nInk;
+    };
+    CharPicture picture{};
+    const int nSharpInk = threshold(grey, 128, picture);
+    // A blur that leaves less than half the ink has wiped the character out,
+    // which no reader could take back; such a picture stays sharp.
+    if (look.fBlur > 0.0 && 2 * threshold(Blurred(grey, look.fBlur), look.nThreshold, picture) < nSharpInk)
+        threshold(grey, 128, picture);
+    for (int n = 0; n < look.nBreaks; ++n) {
+        // A short white cut through the ink, about one stroke across.
+        const double fX = fLeft + random.Uniform(0.2, 0.8) * fBoxW;
+        const double fY = fTop + random.Uniform(0.2, 0.8) * fBoxH;
+        const double fAngle = random.Uniform(0.0, 3.14159265358979);
+        const double fLength = random.Uniform(3.0, 7.0);
+        for (double t = -fLength / 2.0; t <= fLength / 2.0; t += 0.25) {
+            const int px = static_cast<int>(std::floor(fX + t * std::cos(fAngle)));
+            const int py = static_cast<int>(std::floor(fY + t * std::sin(fAngle)));
+            if (px >= 0 && px < kPictureWidth && py >= 0 && py < kPictureHeight) picture[py * kPictureWidth + px] = 0;
+        }
+    }
+    for (auto& pixel : picture) {
+        if (random.Chance(look.fNoise)) pixel ^= 1;
+    }
+    return picture;
 }
 
 double InkAspect(const QPainterPath& outline) {

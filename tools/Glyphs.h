@@ -49,6 +49,48 @@ Variation RandomVariation(SeededRandom& random);
 CharPicture RenderOutline(const QPainterPath& outline, const Variation& variation, SeededRandom& random,
                           double fSqueezeAspect = 0.0);
 
+/// How a cutting tool lays a character into the picture.
+enum class Layout {
+    Stretched,  ///< the ink box stretched to the whole frame
+    Fitted,     ///< aspect kept, filling the 32 rows (or the 20 columns when wider), centred
+    Small,      ///< aspect kept, smaller in the frame, centred
+    OffCentre,  ///< aspect kept, of any size, shifted by a few pixels
+};
+inline constexpr Layout kLayouts[] = {Layout::Stretched, Layout::Fitted, Layout::Small, Layout::OffCentre};
+
+/// Short name of a layout: "stretched", "fitted", "small", "off-centre".
+const char* LayoutName(Layout layout);
+
+/// How one picture is drawn: the source character as it was before the
+/// cut, where the cut puts its ink box, and what the picture suffers after.
+struct Look {
+    Layout layout = Layout::Fitted;
+    double fSize = 1.0;      ///< share of the fitted box that the ink box fills (Small, OffCentre)
+    double fShiftX = 0.0;    ///< offset of the ink box from the centre, in pixels (OffCentre)
+    double fShiftY = 0.0;
+    double fAspect = 1.0;    ///< horizontal scale of the source; below 1 a narrow plate face
+    double fRotation = 0.0;  ///< degrees, clockwise
+    double fShear = 0.0;     ///< slant of x per y
+    double fStroke = 0.0;    ///< ink added to each side of a stroke, as a share of the height; below 0 thins
+    double fBlur = 0.0;      ///< blur before the threshold, as a Gaussian sigma in pixels; 0 none
+    int nThreshold = 128;    ///< grey level below which a pixel turns black
+    double fNoise = 0.0;     ///< chance that a pixel flips at the end (salt and pepper)
+    int nBreaks = 0;         ///< short white cuts through the strokes
+};
+
+/// A clean look of a layout: only the placement is drawn at random.
+Look CleanLook(Layout layout, SeededRandom& random);
+
+/// A degraded look of a layout: the placement, stroke weight from thin to
+/// heavy, rotation, slant, blur then threshold, noise and broken strokes.
+Look DegradedLook(Layout layout, SeededRandom& random);
+
+/// Renders an outline (any units, y down) as a cutting tool would deliver
+/// it: the source drawn large with the look's shape and stroke, cut to its
+/// ink, laid into the picture by the layout, blurred and thresholded, then
+/// broken and noised. The random stream is used for the breaks and the noise.
+CharPicture RenderLook(const QPainterPath& outline, const Look& look, SeededRandom& random);
+
 /// Width-to-height ratio of an outline's ink box.
 double InkAspect(const QPainterPath& outline);
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QStringList kParts{"data", "test", "mlp2", "pictures", "plates"};
+const QStringList kParts{"data", "test", "mlp2", "pictures", "plates", "benchmark"};
 
 // Usage errors end with 2, failures while writing with 1.
 int Fail(int nCode, const QString& strMessage) {
@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
         "  pictures  pictures/: BMP copies of the first test samples, a few also as JPEG; with --held-out\n"
         "            pictures/<class>/<k>.bmp, the held-out test samples, for the program's classify command\n"
         "  plates    plates/: one directory per plate and expected.txt\n"
+        "  benchmark with --held-out only: characters/<layout>-<clean|degraded>/<class>_<k>.txt and\n"
+        "            plates/<layout>-<clean|degraded>/<plate>/ with expected.txt, in every layout\n"
+        "            (stretched, fitted, small, off-centre); --samples sets the characters per class\n"
         "The same seed and fonts give the same files.\n"
         "Training faces: %1.\nHeld-out faces: %2.").arg(FaceNames(false), FaceNames(true)));
     const QCommandLineOption helpOption = parser.addHelpOption();
@@ -63,7 +66,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption fontDirOption(QStringLiteral("font-dir"),
                                            QStringLiteral("Where the font packages are installed (default %1).").arg(kDefaultFontDir),
                                            QStringLiteral("DIR"), QString::fromLatin1(kDefaultFontDir));
-    parser.addOptions({seedOption, samplesOption, heldOutOption, fontDirOption});
+    const QCommandLineOption platesOption(QStringLiteral("bench-plates"),
+                                          QStringLiteral("Benchmark plates per set (default %1).").arg(kBenchPlates),
+                                          QStringLiteral("N"), QString::number(kBenchPlates));
+    parser.addOptions({seedOption, samplesOption, heldOutOption, fontDirOption, platesOption});
     parser.addPositionalArgument(QStringLiteral("directory"), QStringLiteral("The working directory to fill; created when missing."));
     parser.addPositionalArgument(QStringLiteral("what"),
                                  QStringLiteral("Parts to write; all when none is named (test and mlp2 with --held-out)."),
@@ -85,6 +91,11 @@ int main(int argc, char** argv) {
     if (!bOk || request.nSamples < 1 || request.nSamples > 100000)
         return Fail(2, QStringLiteral("--samples wants a count from 1 to 100000, not '%1'").arg(parser.value(samplesOption)));
 
+    request.nBenchSamples = parser.isSet(samplesOption) ? request.nSamples : kBenchSamples;
+    request.nBenchPlates = parser.value(platesOption).toInt(&bOk);
+    if (!bOk || request.nBenchPlates < 0 || request.nBenchPlates > 100000)
+        return Fail(2, QStringLiteral("--bench-plates wants a count from 0 to 100000, not '%1'").arg(parser.value(platesOption)));
+
     request.bHeldOut = parser.isSet(heldOutOption);
     for (const QString& strPart : positional) {
         if (!kParts.contains(strPart))
@@ -96,10 +107,12 @@ int main(int argc, char** argv) {
         request.bMlp2 = positional.contains(QStringLiteral("mlp2"));
         request.bPictures = positional.contains(QStringLiteral("pictures"));
         request.bPlates = positional.contains(QStringLiteral("plates"));
+        request.bBenchmark = positional.contains(QStringLiteral("benchmark"));
     }
+    if (request.bBenchmark && !request.bHeldOut) return Fail(2, QStringLiteral("benchmark is written with --held-out only"));
     if (request.bHeldOut) {
         if (!positional.isEmpty() && (request.bData || request.bPlates))
-            return Fail(2, QStringLiteral("--held-out writes only test, mlp2 and pictures"));
+            return Fail(2, QStringLiteral("--held-out writes only test, mlp2, pictures and benchmark"));
         if (positional.isEmpty()) request.bPictures = false;
         request.bData = request.bPlates = false;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ControlPanel.h"
 #include "Cp1250.h"
 #include "DialogTemplate.h"
+#include "Evaluation.h"
 #include "Prompts.h"
 #include "TestFiles.h"
 #include "VelmorDlg.h"
@@ -199,12 +201,97 @@ INSTANTIATE_TEST_SUITE_P(Logs, TrainLogFailure, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, TrainRefusesParametersOutsideTheDialogsRanges) {
-    RunResult result = Run({"train", "--samples", "21"});
+    // Generated sets are larger than the dialog's 20 samples per character.
+    for (const char* szSamples : {"0", "5001", "x", "-3", "12a"}) {
+        RunResult result = Run({"train", "--samples", szSamples});
+        EXPECT_EQ(result.nStatus, 2) << szSamples;
+        EXPECT_NE(result.strErr.find("--samples: Please enter an integer between 1 and 5000."), std::string::npos) << szSamples;
+    }
+    RunResult result = Run({"train", "--epochs", "19"});
     EXPECT_EQ(result.nStatus, 2);
-    EXPECT_NE(result.strErr.find("Please enter an integer between 1 and 20."), std::string::npos);
     result = Run({"train", "--momentum", "x"});
     EXPECT_EQ(result.nStatus, 2);
     EXPECT_NE(result.strErr.find("Please enter a number."), std::string::npos);
+}
+
+TEST_F(Cli, TrainTakesMoreSamplesThanTheDialogOffers) {
+    for (int c = 0; c < 38; ++c)
+        for (int s = 3; s < 25; ++s)
+            WriteFile(Work("data/" + std::to_string(c) + "_" + std::to_string(s) + ".txt"), PatternText(ClassMask(c, s)));
+    ASSERT_EQ(Run({"init-weights", "--seed", "7"}).nStatus, 0);
+    RunResult trained = Run({"train", "--samples", "25", "--epochs", "20"});
+    ASSERT_EQ(trained.nStatus, 0) << trained.strErr;
+    EXPECT_EQ(ReadFile(Work("sr_gr.txt")).rfind("Broj uzoraka pojedinog znaka: 25, broj epoha: 20,", 0), 0u);
+
+    RunResult missing = Run({"train", "--samples", "26", "--epochs", "20"});
+    EXPECT_EQ(missing.nStatus, 1);
+    // Loading goes class by class: class 0 is the first to run short.
+    EXPECT_NE(missing.strErr.find(Work("data/0_25.txt")), std::string::npos) << missing.strErr;
+}
+
+TEST_F(Cli, EvaluateCountsWhatRecognitionReadsPerClassWithItsConfusions) {
+    Train();
+    const fs::path eval = m_root / "eval";
+    fs::create_directories(eval);
+    // The window's own recognition of each class's mask is the reference.
+    std::map<int, std::string> read;
+    for (int c : {0, 10, 13, 27}) {
+        RunResult result = Run({"recognize", (m_root / ("pictures/c" + std::to_string(c) + ".bmp"))});
+        ASSERT_EQ(result.nStatus, 0) << result.strErr;
+        const std::string strPrefix = "Uzorak je raspoznat kao znak:  ";
+        read[c] = result.strOut.substr(strPrefix.size(), result.strOut.find(' ', strPrefix.size()) - strPrefix.size());
+    }
+    // Each mask under its class index as a pattern file, and as a picture
+    // named by the character; the mask of A once more, labelled 5.
+    const std::map<int, std::string> labels = {{0, "0"}, {10, "A"}, {13, "C-caron"}, {27, "R"}};
+    for (const auto& [c, strLabel] : labels) {
+        WriteFile((eval / (std::to_string(c) + "_0.txt")).string(), PatternText(ClassMask(c, 0)));
+        fs::copy_file(m_root / ("pictures/c" + std::to_string(c) + ".bmp"), eval / (strLabel + "_1.bmp"));
+    }
+    WriteFile((eval / "5_0.txt").string(), PatternText(ClassMask(10, 0)));
+    WriteFile((eval / "notes.txt").string(), "not a sample");
+    WriteFile((eval / "Q_0.txt").string(), PatternText(ClassMask(10, 0)));
+
+    RunResult result = Run({"evaluate", eval.string()});
+    ASSERT_EQ(result.nStatus, 0) << result.strErr;
+    const std::map<int, std::string> chars = {{0, "0"}, {10, "A"}, {13, "Č"}, {27, "R"}};
+    int nRight = 0;
+    std::map<std::string, int> confusions;
+    for (const auto& [c, strChar] : chars) {
+        const int nClassRight = read[c] == strChar ? 2 : 0;
+        nRight += nClassRight;
+        EXPECT_NE(result.strOut.find("\n  " + strChar + " : " + std::to_string(nClassRight) + " of 2 ("), std::string::npos)
+            << strChar << "\n" << result.strOut;
+        if (!nClassRight) confusions[strChar + " read as " + read[c]] += 2;
+    }
+    nRight += read[10] == "5";
+    if (read[10] != "5") confusions["5 read as " + read[10]] += 1;
+    char szAccuracy[64];
+    std::snprintf(szAccuracy, sizeof szAccuracy, "accuracy: %d of 9 (%.1f %%)\n", nRight, 100.0 * nRight / 9);
+    EXPECT_EQ(result.strOut.rfind(szAccuracy, 0), 0u) << result.strOut;
+    for (const auto& [strConfusion, nCount] : confusions)
+        EXPECT_NE(result.strOut.find("  " + strConfusion + ": " + std::to_string(nCount) + "\n"), std::string::npos)
+            << strConfusion << "\n" << result.strOut;
+    if (confusions.empty()) EXPECT_NE(result.strOut.find("confusions:\n  none\n"), std::string::npos);
+
+    EXPECT_EQ(Run({"evaluate"}).nStatus, 2);
+    EXPECT_EQ(Run({"evaluate", (m_root / "nowhere")}).nStatus, 1);
+}
+
+TEST(EvaluateNames, ClassComesFromTheNameByIndexOrCharacter) {
+    struct Case {
+        const char* szName;
+        bool bMlp2;
+        int nClass;
+    };
+    for (const Case& c : {Case{"13_0.txt", false, 13}, Case{"37_19.TXT", false, 37}, Case{"38_0.txt", false, -1},
+                          Case{"A_3.bmp", false, 10}, Case{"C-caron_0.jpg", false, 13}, Case{"Ž_2.jpeg", false, 37},
+                          Case{"8_0.bmp", false, 8}, Case{"Q_0.bmp", false, -1}, Case{"A_x.bmp", false, -1},
+                          Case{"A_1.png", false, -1}, Case{"_1.txt", false, -1}, Case{"A1.txt", false, -1},
+                          Case{"9_0.txt", true, 9}, Case{"10_0.txt", true, -1}, Case{"R_0.bmp", true, 9},
+                          Case{"A_0.bmp", true, -1}, Case{"007_0.txt", false, -1}}) {
+        EXPECT_EQ(c.nClass, ClassOfSampleName(c.szName, c.bMlp2)) << c.szName << (c.bMlp2 ? " (MLP2)" : "");
+    }
 }
 
 TEST_F(Cli, CommandsNeedingWeightsFailWithTheWindowsMessages) {
