@@ -20,6 +20,9 @@ inline constexpr const char* kFileNotWritten = "Nije uspjelo otvaranje datoteke:
 /// Followed by the two paths of the weight set, joined by a line break.
 inline constexpr const char* kWeightFilesNotOpened = "Nije uspjelo otvaranje datoteka:\n";
 inline constexpr const char* kInitFailed = "Neuspjesna inicijalizacija cvorova mreze!";
+/// A training run whose weights overflowed: the old trained set stays.
+inline constexpr const char* kWeightsNotFinite =
+    "Tezine mreze nakon treniranja nisu konacni brojevi (nan ili inf)! Istrenirani skup tezina nije spremljen.";
 
 /// Followed by the full path of the missing sample file.
 inline constexpr const char* kSampleMissing = "Nije pronadjena datoteka s ulaznim uzorkom:\n  ";

@@ -242,6 +242,13 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
     } while (nEpoch < params.m_nEpochs && !(static_cast<double>(fTestError) < kTestErrorGoal));
 
     const long nElapsed = static_cast<long>(std::difftime(std::time(nullptr), start));
+    // The set is saved before the run is called a success, which it is not
+    // when the set stays unwritten; the logs then end without the final text.
+    if (!SaveTrainedSet(group)) {
+        meanLog.Close();
+        testLog.Close();
+        return false;
+    }
     const std::string strFinal =
         "Treniranje uspjesno zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " + FormatInt(nEpoch) + " epoha";
     if (!meanLog.Write("\n" + strFinal) || !meanLog.Close()) return logFailed(meanLog);
@@ -249,12 +256,17 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
     m_strPicturePath = strFinal;
     UpdateData();
     RequestRepaint();
-
-    const char* const* names = group.szTrainedWeights;
-    for (int nLayer = 1; nLayer <= 2; ++nLayer) {
-        const std::string strPath = WorkPath(names[nLayer - 1]);
-        if (!net.SaveWeights(strPath, nLayer)) Message(msg::kFileNotWritten + Utf8ToCp1250(strPath));
-    }
     return true;
+}
+
+bool CVelmorDlg::SaveTrainedSet(const NetworkGroup& group) {
+    std::string strFailed;
+    switch (Network(group).SaveWeightSet(WorkPath(group.szTrainedWeights[0]), WorkPath(group.szTrainedWeights[1]),
+                                         strFailed)) {
+    case SaveStatus::Ok: return true;
+    case SaveStatus::NotFinite: Message(msg::kWeightsNotFinite); return false;
+    case SaveStatus::NotWritten: Message(msg::kFileNotWritten + Utf8ToCp1250(strFailed)); return false;
+    }
+    return false;
 }
 

@@ -120,6 +120,9 @@ private:
     void InitNetwork(const NetworkGroup& group);
     void TrainNetwork(const NetworkGroup& group);
     bool RunTraining(const NetworkGroup& group, const TrainingParameters& params);
+    /// Writes the trained weight set of the group's network as one pair; false,
+    /// with its message and the old pair kept, when that fails.
+    bool SaveTrainedSet(const NetworkGroup& group);
     /// The class of a pattern file by the group's network; MLP2 reads the
     /// pattern's projection, written to projekcija.txt first (-2 when that
     /// fails; pProjectionNotWritten, when given, tells whether projekcija.txt

@@ -1,6 +1,7 @@
 #include "InitialWeights.h"
 
 #include <cmath>
+#include <string>
 
 #include "TextItems.h"
 
@@ -15,19 +16,27 @@ std::uint64_t NextRandom(std::uint64_t& nState) {
     return z ^ (z >> 31);
 }
 
+constexpr size_t kPieceBytes = 1 << 16;
+
 }  // namespace
 
-std::string InitialWeightText(int nNodes, int nInputs, std::uint64_t nSeed) {
+void WriteInitialWeights(int nNodes, int nInputs, std::uint64_t nSeed,
+                         const std::function<void(std::string_view)>& write) {
     const double range = 2.4 / std::sqrt(static_cast<double>(nInputs > 0 ? nInputs : 1));
     std::uint64_t nState = nSeed;
     std::string text;
+    text.reserve(kPieceBytes + 64);
     for (int j = 0; j < nNodes; ++j) {
         for (int k = 0; k < nInputs; ++k) {
             const double unit = static_cast<double>(NextRandom(nState) >> 11) * 0x1.0p-53;  // [0, 1)
             AppendFixed(text, static_cast<float>((2.0 * unit - 1.0) * range));
             text += ' ';
+            if (text.size() >= kPieceBytes) {
+                write(text);
+                text.clear();
+            }
         }
         text += '\n';
     }
-    return text;
+    write(text);
 }

@@ -3,6 +3,7 @@
 // on a panel of control states kept in memory; message boxes go to standard
 // error, results to standard output.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -192,15 +193,32 @@ int RunInitWeights(QCommandLineParser& parser, const std::string& strWorkDir) {
             }
         }
     }
-    // Each layer gets its own stream of numbers, so the hidden layer does not
-    // change when only the output layer is resized.
-    const std::string first = InitialWeightText(net.LayerSize(1), net.LayerSize(0), nSeed * 2 + 0);
-    const std::string second = InitialWeightText(net.LayerSize(2), net.LayerSize(1), nSeed * 2 + 1);
-    for (const auto& [strPath, text] : {std::pair{strFirst, first}, std::pair{strSecond, second}}) {
-        if (!ReplaceFileContent(strPath, text)) {
-            PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strPath));
+    const long long nLargest = std::max(static_cast<long long>(net.LayerSize(0)) * net.LayerSize(1),
+                                        static_cast<long long>(net.LayerSize(1)) * net.LayerSize(2));
+    if (nLargest > kMaxInitialWeights) {
+        std::fprintf(stderr, "velmor-cli: the described network needs %lld weights in one file; at most %lld are "
+                             "written\n", nLargest, kMaxInitialWeights);
+        return kFailure;
+    }
+    // One set: neither file replaces its old one unless both were written.
+    ReplacingFile firstFile(strFirst);
+    ReplacingFile secondFile(strSecond);
+    for (const ReplacingFile* pFile : {&firstFile, &secondFile}) {
+        if (!pFile->IsOpen()) {
+            PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(pFile->Path()));
             return kFailure;
         }
+    }
+    // Each layer gets its own stream of numbers, so the hidden layer does not
+    // change when only the output layer is resized.
+    WriteInitialWeights(net.LayerSize(1), net.LayerSize(0), nSeed * 2 + 0,
+                        [&](std::string_view text) { firstFile.Write(text); });
+    WriteInitialWeights(net.LayerSize(2), net.LayerSize(1), nSeed * 2 + 1,
+                        [&](std::string_view text) { secondFile.Write(text); });
+    std::string strFailed;
+    if (!CommitTogether({&firstFile, &secondFile}, &strFailed)) {
+        PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strFailed));
+        return kFailure;
     }
     return kSuccess;
 }

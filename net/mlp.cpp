@@ -1,6 +1,7 @@
 #include "mlp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,14 +17,15 @@
 namespace {
 
 // Reads up to nCount weights; false when the stream ends early or holds a
-// non-number. Storage grows with what the stream actually holds, so a short
+// non-number, an infinity or a NaN (training would spread it over every
+// weight). Storage grows with what the stream actually holds, so a short
 // file never costs the full size of the layer.
 bool ReadWeightItems(std::istream& in, size_t nCount, std::vector<float>& weights) {
     weights.clear();
     weights.reserve(std::min<size_t>(nCount, 1 << 16));
     for (size_t i = 0; i < nCount; ++i) {
         float fValue = 0.0f;
-        if (ReadFloatItem(in, fValue) != ItemStatus::Ok) return false;
+        if (ReadFloatItem(in, fValue) != ItemStatus::Ok || !std::isfinite(fValue)) return false;
         weights.push_back(fValue);
     }
     return true;
@@ -153,20 +155,64 @@ void CMlp::SyncNodes() const {
     m_bNodesBehind = false;
 }
 
-bool CMlp::SaveWeights(const std::string& path, int nLayer) const {
+bool CMlp::HasFiniteWeights() const {
+    SyncNodes();
+    for (int l = 1; l < m_nLayers; ++l)
+        for (int j = 0; j < m_pLayerSize[l]; ++j) {
+            const CCvor& node = m_pLayer[l][j];
+            for (int k = 0; k < node.m_nInputs; ++k)
+                if (!std::isfinite(node.m_pWeight[k])) return false;
+        }
+    return true;
+}
+
+bool CMlp::WriteLayer(ReplacingFile& file, int nLayer) const {
     if (nLayer < 1 || nLayer >= m_nLayers) return false;
     SyncNodes();
     std::string text;
     for (int j = 0; j < m_pLayerSize[nLayer]; ++j) {
         const CCvor& node = m_pLayer[nLayer][j];
         for (int k = 0; k < node.m_nInputs; ++k) {
+            if (!std::isfinite(node.m_pWeight[k])) return false;
             AppendFixed(text, node.m_pWeight[k]);
             text += ' ';
         }
         text += '\n';
+        // Written in pieces: a wide layer need not exist twice in memory.
+        if (text.size() >= (1u << 16)) {
+            file.Write(text);
+            text.clear();
+        }
     }
+    file.Write(text);
+    return true;
+}
+
+bool CMlp::SaveWeights(const std::string& path, int nLayer) const {
+    if (nLayer < 1 || nLayer >= m_nLayers) return false;
     // Written beside the old file and renamed over it: a failed write keeps the old weights.
-    return ReplaceFileContent(path, text);
+    ReplacingFile file(path);
+    return WriteLayer(file, nLayer) && file.Commit();
+}
+
+SaveStatus CMlp::SaveWeightSet(const std::string& first, const std::string& second,
+                               std::string& strFailedPath) const {
+    if (m_nLayers != 3) {
+        strFailedPath = first;
+        return SaveStatus::NotWritten;
+    }
+    if (!HasFiniteWeights()) return SaveStatus::NotFinite;
+    ReplacingFile firstFile(first);
+    ReplacingFile secondFile(second);
+    for (ReplacingFile* pFile : {&firstFile, &secondFile}) {
+        if (!pFile->IsOpen()) {
+            strFailedPath = pFile->Path();
+            return SaveStatus::NotWritten;
+        }
+    }
+    WriteLayer(firstFile, 1);
+    WriteLayer(secondFile, 2);
+    return CommitTogether({&firstFile, &secondFile}, &strFailedPath) ? SaveStatus::Ok : SaveStatus::NotWritten;
 }
 
 void CMlp::Propagate() {

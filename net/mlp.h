@@ -8,6 +8,7 @@
 #include "LaneKernels.h"
 
 class PackedNet;
+class ReplacingFile;
 
 /// Outcome of reading a network description file.
 enum class DescriptionStatus {
@@ -15,6 +16,13 @@ enum class DescriptionStatus {
     ReadError,  ///< the file does not start with "#" and a number, or a node count is
                 ///< missing, not a number, negative or above kMaxLayerNodes, or too many in all
     NoLayers,   ///< the file declares fewer than one layer
+};
+
+/// Outcome of writing a weight set.
+enum class SaveStatus {
+    Ok,
+    NotFinite,   ///< a weight is infinite or not a number; nothing was written
+    NotWritten,  ///< a file could not be written; neither file was replaced
 };
 
 /// Largest node count a description may give one layer.
@@ -43,13 +51,23 @@ public:
     /// output-layer weights from second. Returns false, leaving the network
     /// exactly as it was, when the network does not have three layers of at
     /// least one node each, or a stream ends early or holds an item that is not
-    /// a number. Items after the last weight are not read.
+    /// a finite number. Items after the last weight are not read.
     bool LoadWeights(std::istream& first, std::istream& second);
 
     /// Writes the weights into layer nLayer (1 or 2), one "%f " per weight and
     /// one line per node. Returns false when the file cannot be created or
-    /// written, or nLayer is not a layer with incoming weights.
+    /// written, nLayer is not a layer with incoming weights, or one of its
+    /// weights is not finite.
     bool SaveWeights(const std::string& path, int nLayer) const;
+
+    /// Writes layers 1 and 2 to first and second as one set: each file is
+    /// written beside its target, and both are put in place only when both
+    /// were written completely, so the old pair stays whole on any failure.
+    /// strFailedPath names the file that could not be written.
+    SaveStatus SaveWeightSet(const std::string& first, const std::string& second, std::string& strFailedPath) const;
+
+    /// True when every weight of the layers with incoming weights is finite.
+    bool HasFiniteWeights() const;
 
     /// Forward pass over every layer.
     void Propagate();
@@ -107,6 +125,8 @@ public:
 
 private:
     DescriptionStatus ReadDescription(std::istream& description);
+    /// Writes layer nLayer into file; false when a weight is not finite.
+    bool WriteLayer(ReplacingFile& file, int nLayer) const;
     template <typename ReadNodeInputs>
     int ClassifyFile(const std::string& path, ReadNodeInputs readNodeInputs);
 

@@ -37,5 +37,5 @@ bool WritePatternFile(const std::string& path, const std::uint32_t* pPixels, int
         }
         text += '\n';
     }
-    return ReplaceFileContent(path, text);
+    return ReplaceFileContent(path, text, Durability::Scratch);
 }

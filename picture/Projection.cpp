@@ -34,5 +34,6 @@ ProjectionResult WriteProjection(const std::string& patternPath, const std::stri
         AppendFixed(text, value);
         text += ' ';
     }
-    return ReplaceFileContent(projectionPath, text) ? ProjectionResult::Written : ProjectionResult::NotWritten;
+    return ReplaceFileContent(projectionPath, text, Durability::Scratch) ? ProjectionResult::Written
+                                                                         : ProjectionResult::NotWritten;
 }

@@ -349,7 +349,8 @@ protected:
     std::vector<std::string> TemporaryFiles() {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(m_dir.Path()))
-            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            if (entry.path().filename().string().find(".tmp") != std::string::npos ||
+                entry.path().filename().string().find(".old-") != std::string::npos)
                 names.push_back(entry.path().filename().string());
         return names;
     }
@@ -773,30 +774,102 @@ INSTANTIATE_TEST_SUITE_P(Training, BlockedLog, ::testing::Values(
     BlockedCase{"Mlp2TestLog", true, "test_errMLP2.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class BlockedWeights : public TrainingTest, public ::testing::WithParamInterface<int> {};
+enum class Blocker { Directory, ReadOnly, FullDisk };
 
-// A trained weight file that cannot be written is named; the run still ends
-// normally and the other file is written.
-TEST_P(BlockedWeights, IsNamedAndTheOtherIsWritten) {
-    const int nBlocked = GetParam();
+struct BlockedWeightsCase {
+    const char* name;
+    bool bMlp2;
+    int nLayer;  ///< the file of this layer (1 or 2) cannot be written
+    Blocker blocker;
+};
+void PrintTo(const BlockedWeightsCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockedWeights : public TrainingTest, public ::testing::WithParamInterface<BlockedWeightsCase> {};
+
+// The trained pair is one set: when either file cannot be written, the file
+// is named, neither old file changes, no temporary file stays, and the run is
+// not reported as a success.
+TEST_P(BlockedWeights, KeepTheOldPairAndFailTheRun) {
+    const BlockedWeightsCase& c = GetParam();
+    const NetworkGroup& group = c.bMlp2 ? kMlp2Group : kMlpGroup;
     WriteOneHotNets();
-    WriteOneHotSamples(kMlpGroup, 1);
-    const std::string strBlocked = kMlpGroup.szTrainedWeights[nBlocked];
-    const std::string strOther = kMlpGroup.szTrainedWeights[1 - nBlocked];
-    fs::create_directory(m_dir.Path() / strBlocked);
+    WriteOneHotSamples(group, 1);
+    const std::string strBlocked = group.szTrainedWeights[c.nLayer - 1];
+    const std::string strOther = group.szTrainedWeights[2 - c.nLayer];
+    WriteFile(m_dir / strOther, "old other layer\n");
+    if (c.blocker == Blocker::Directory) {
+        fs::create_directory(m_dir.Path() / strBlocked);
+    } else {
+        WriteFile(m_dir / strBlocked, "old blocked layer\n");
+        if (c.blocker == Blocker::ReadOnly) fs::permissions(m_dir.Path() / strBlocked, fs::perms::owner_read);
+    }
     Start();
-    ASSERT_NO_FATAL_FAILURE(Initialise(kMlpGroup));
-    Train(kMlpGroup, Params(1, 0.1f, 0.1f, 20));
+    ASSERT_NO_FATAL_FAILURE(Initialise(group));
+    {
+        // Room for the logs, not for the first weight file.
+        std::optional<FileSizeLimit> limit;
+        if (c.blocker == Blocker::FullDisk) limit.emplace(2048);
+        Train(group, Params(1, 0.1f, 0.1f, 20));
+    }
 
     EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kFileNotWritten + (m_dir / strBlocked)});
-    EXPECT_EQ(CountLines(Read(strOther)), 38);  // one line per node of either layer
-    EXPECT_TRUE(Read("sr_gr.txt").ends_with("\nUkupno 20 epoha"));
-    EXPECT_FALSE(Enabled(IDC_TRAIN_NETWORK));
-    EXPECT_TRUE(Enabled(IDC_CLASSIFY_SAMPLES));
+    EXPECT_EQ(Read(strOther), "old other layer\n");
+    if (c.blocker == Blocker::Directory)
+        EXPECT_TRUE(fs::is_directory(m_dir.Path() / strBlocked));
+    else
+        EXPECT_EQ(Read(strBlocked), "old blocked layer\n");
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(Read(group.szMeanErrorLog).find("uspjesno"), std::string::npos);
+    EXPECT_TRUE(Enabled(group.nTrainId));
+    EXPECT_FALSE(Enabled(group.nClassifyId));
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) EXPECT_TRUE(Enabled(nId)) << nId;
 }
 
-INSTANTIATE_TEST_SUITE_P(Training, BlockedWeights, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 0 ? "HiddenLayer" : "OutputLayer"; });
+INSTANTIATE_TEST_SUITE_P(Training, BlockedWeights, ::testing::Values(
+    BlockedWeightsCase{"HiddenLayerIsADirectory", false, 1, Blocker::Directory},
+    BlockedWeightsCase{"OutputLayerIsADirectory", false, 2, Blocker::Directory},
+    BlockedWeightsCase{"OutputLayerIsReadOnly", false, 2, Blocker::ReadOnly},
+    BlockedWeightsCase{"DiskFullAtHiddenLayer", false, 1, Blocker::FullDisk},
+    BlockedWeightsCase{"Mlp2HiddenLayerIsReadOnly", true, 1, Blocker::ReadOnly},
+    BlockedWeightsCase{"Mlp2OutputLayerIsADirectory", true, 2, Blocker::Directory},
+    BlockedWeightsCase{"Mlp2DiskFullAtHiddenLayer", true, 1, Blocker::FullDisk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Weights that overflow in training are not saved: the old pair stays and the
+// run fails with its message. A weight file holding nan or inf is refused at
+// load and leaves the network as it was.
+TEST_F(TrainingTest, NonFiniteWeightsAreNeverWrittenNorLoaded) {
+    // Hidden outputs of exactly 0 under output weights so large that the
+    // back-propagated sum overflows: 0 times infinity is NaN.
+    NetFiles huge = OneHotNet(38, 38);
+    huge.strHidden = WeightRows(38, 38, [](int, int) { return -3e38f; });
+    huge.strOutput = WeightRows(38, 38, [](int, int) { return 3e38f; });
+    WriteNets(huge, OneHotNet(52, 10));
+    WriteOneHotSamples(kMlpGroup, 1);
+    WriteFile(m_dir / "trained_w12f.mlp", "old 1\n");
+    WriteFile(m_dir / "trained_w23f.mlp", "old 2\n");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(kMlpGroup));
+    Train(kMlpGroup, Params(1, 1.0f, 1.0f, 20));
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kWeightsNotFinite});
+    EXPECT_EQ(Read("trained_w12f.mlp"), "old 1\n");
+    EXPECT_EQ(Read("trained_w23f.mlp"), "old 2\n");
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    EXPECT_TRUE(Enabled(IDC_TRAIN_NETWORK));
+
+    for (const char* szBad : {"nan", "inf", "-inf", "1e999"}) {
+        const NetFiles good = OneHotNet(38, 38);
+        WriteFile(m_dir / "trained_w12f.mlp", good.strHidden);
+        WriteFile(m_dir / "trained_w23f.mlp", good.strOutput.substr(0, good.strOutput.size() - 10) + szBad + " \n");
+        m_prompts.ClearMessages();
+        Start();
+        Click(IDC_TRAINED_WEIGHTS);
+        Click(IDC_INIT_NETWORK);
+        EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kInitFailed}) << szBad;
+        EXPECT_FALSE(Dlg().Mlp().IsWired()) << szBad;
+        EXPECT_TRUE(Enabled(IDC_INIT_NETWORK)) << szBad;
+    }
+}
 
 struct ShapeCase {
     const char* name;

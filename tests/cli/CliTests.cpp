@@ -102,6 +102,17 @@ protected:
         return RunCli(args, m_scratch, strShellPrefix);
     }
 
+    /// Names in the working directory left by replacing writes.
+    std::vector<std::string> TemporaryFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_work)) {
+            const std::string strName = entry.path().filename().string();
+            if (strName.find(".tmp-") != std::string::npos || strName.find(".old-") != std::string::npos)
+                names.push_back(strName);
+        }
+        return names;
+    }
+
     void Train() {
         ASSERT_EQ(Run({"init-weights", "--seed", "7"}).nStatus, 0);
         RunResult trained = Run({"train", "--epochs", "20"});
@@ -199,6 +210,85 @@ INSTANTIATE_TEST_SUITE_P(Logs, TrainLogFailure, ::testing::Values(
     LogFailureCase{"DiskFullInTheMiddleOfTheMeanLog", "sr_gr.txt", [](const fs::path&) {},
                    "trap '' XFSZ; ulimit -f 1; "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+enum class Blocker { Directory, ReadOnly, FullDisk };
+
+struct WriteFailure {
+    const char* name;
+    const char* file;  ///< the file that cannot be written
+    Blocker blocker;
+};
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
+
+class CliWriteFailure : public Cli, public ::testing::WithParamInterface<WriteFailure> {
+protected:
+    /// Puts the blocker in place of the file; the shell prefix that fills the disk.
+    std::string Block(const WriteFailure& c) {
+        if (c.blocker == Blocker::Directory) {
+            fs::remove(Work(c.file));
+            fs::create_directory(Work(c.file));
+        } else if (c.blocker == Blocker::ReadOnly) {
+            fs::permissions(Work(c.file), fs::perms::owner_read);
+        }
+        // Files stop growing at 16 KiB, as on a disk that is full; the logs
+        // and the output layer fit, the hidden layer does not.
+        return c.blocker == Blocker::FullDisk ? "trap '' XFSZ; ulimit -f 32; " : "";
+    }
+};
+
+// A trained set that cannot be written: exit 1, the file named, no success
+// text, both old files unchanged, no temporary file left.
+TEST_P(CliWriteFailure, TrainKeepsTheOldSet) {
+    const WriteFailure& c = GetParam();
+    Train();
+    const std::string strOld1 = ReadFile(Work("trained_w12f.mlp"));
+    const std::string strOld2 = ReadFile(Work("trained_w23f.mlp"));
+    const std::string strPrefix = Block(c);
+    const RunResult result = Run({"train", "--epochs", "20", "--rate", "0.5"}, strPrefix);
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strErr.find("Nije uspjelo otvaranje datoteke:\n" + Work(c.file)), std::string::npos)
+        << result.strErr;
+    EXPECT_EQ(result.strOut.find("uspjesno"), std::string::npos) << result.strOut;
+    if (c.blocker != Blocker::Directory) {
+        EXPECT_EQ(ReadFile(Work("trained_w12f.mlp")), strOld1);
+        EXPECT_EQ(ReadFile(Work("trained_w23f.mlp")), strOld2);
+    } else {
+        EXPECT_EQ(ReadFile(Work(c.file == std::string("trained_w12f.mlp") ? "trained_w23f.mlp" : "trained_w12f.mlp")),
+                  c.file == std::string("trained_w12f.mlp") ? strOld2 : strOld1);
+    }
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliWriteFailure, ::testing::Values(
+    WriteFailure{"HiddenLayerIsADirectory", "trained_w12f.mlp", Blocker::Directory},
+    WriteFailure{"OutputLayerIsReadOnly", "trained_w23f.mlp", Blocker::ReadOnly},
+    WriteFailure{"DiskFull", "trained_w12f.mlp", Blocker::FullDisk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// init-weights writes its pair as one set too.
+TEST_F(Cli, InitWeightsKeepsTheOldPairWhenOneCannotBeWritten) {
+    ASSERT_EQ(Run({"init-weights", "--seed", "7"}).nStatus, 0);
+    const std::string strOld1 = ReadFile(Work("w12f.mlp"));
+    fs::permissions(Work("w23f.mlp"), fs::perms::owner_read);
+    const std::string strOld2 = ReadFile(Work("w23f.mlp"));
+    const RunResult result = Run({"init-weights", "--seed", "8", "--force"});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "Nije uspjelo otvaranje datoteke:\n" + Work("w23f.mlp") + "\n");
+    EXPECT_EQ(ReadFile(Work("w12f.mlp")), strOld1);
+    EXPECT_EQ(ReadFile(Work("w23f.mlp")), strOld2);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+// A declared network whose weight file would be gigabytes is refused with a
+// message, before anything is built or written.
+TEST_F(Cli, InitWeightsRefusesAbsurdShapes) {
+    WriteFile(Work("mlp_s"), "#3\n640\n1000000\n38\n");
+    const RunResult result = Run({"init-weights"});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strErr.find("640000000 weights"), std::string::npos) << result.strErr;
+    EXPECT_FALSE(fs::exists(Work("w12f.mlp")));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
 
 TEST_F(Cli, TrainRefusesParametersOutsideTheDialogsRanges) {
     // Generated sets are larger than the dialog's 20 samples per character.

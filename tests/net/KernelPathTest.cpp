@@ -91,7 +91,19 @@ std::string ModeName(Nodes mode) { return mode == Nodes::Shown ? "Shown" : "Unsh
 std::unique_ptr<CMlp> NetOnPath(const RefNet& ref, KernelPath path, Nodes mode) {
     const int nIn = static_cast<int>(ref.w1[0].size()), nHid = static_cast<int>(ref.w1.size());
     const int nOut = static_cast<int>(ref.w2.size());
-    auto pMlp = WiredNet(Shape(nIn, nHid, nOut), Flatten(ref.w1), Flatten(ref.w2));
+    // Loading refuses non-finite weights; such weights (training can make
+    // them) are put into the nodes afterwards.
+    auto finite = [](std::vector<float> v) {
+        for (float& f : v) f = std::isfinite(f) ? f : 0.0f;
+        return v;
+    };
+    auto pMlp = WiredNet(Shape(nIn, nHid, nOut), finite(Flatten(ref.w1)), finite(Flatten(ref.w2)));
+    for (int l = 1; l <= 2; ++l) {
+        const auto& rows = l == 1 ? ref.w1 : ref.w2;
+        for (size_t j = 0; j < rows.size(); ++j)
+            for (size_t k = 0; k < rows[j].size(); ++k)
+                if (!std::isfinite(rows[j][k])) pMlp->Node(l, static_cast<int>(j)).m_pWeight[k] = rows[j][k];
+    }
     EXPECT_TRUE(pMlp->UseKernelPath(path));
     pMlp->AllocTrainingArrays();
     if (mode == Nodes::Shown) std::as_const(*pMlp).Node(1, 0);

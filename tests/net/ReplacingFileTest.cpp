@@ -1,7 +1,17 @@
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+
+#include <grp.h>
 
 #include <gtest/gtest.h>
 
@@ -87,12 +97,131 @@ TEST(ReplacingFile, WritesThroughALinkAndIntoDevices) {
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-TEST(ReplacingFile, CanOpenForReadingRejectsDirectories) {
+// Runs fn in a child process without the rights of root (as nobody when the
+// tests run as root); its result, or nothing when rights cannot be dropped.
+std::optional<int> RunUnprivileged(const std::function<int()>& fn) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        _exit(fn());
+    }
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) == 77) return std::nullopt;
+    return WEXITSTATUS(nStatus);
+}
+
+TEST(ReplacingFile, KeepsThePermissionBitsOfTheReplacedFile) {
+    TempDir dir;
+    WriteFile(dir / "report.txt", "old");
+    chmod((dir / "report.txt").c_str(), 0640);
+    ASSERT_TRUE(ReplaceFileContent(dir / "report.txt", "new"));
+    struct stat st{};
+    ASSERT_EQ(stat((dir / "report.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // A new file gets what the umask allows, not the 0600 of a private temporary file.
+    const mode_t nOld = umask(022);
+    ASSERT_TRUE(ReplaceFileContent(dir / "fresh.txt", "x"));
+    umask(nOld);
+    ASSERT_EQ(stat((dir / "fresh.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST(ReplacingFile, RefusesAFileMadeReadOnlyEvenForRoot) {
+    TempDir dir;
+    WriteFile(dir / "w12f.mlp", "good");
+    chmod((dir / "w12f.mlp").c_str(), 0444);
+    ReplacingFile file(dir / "w12f.mlp");
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Error(), EACCES);
+    EXPECT_EQ(ReadFile(dir / "w12f.mlp"), "good");
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+// Leftovers of killed runs, under the names they had or any other, neither
+// block a later run nor get taken for its file.
+TEST(ReplacingFile, TemporaryNamesAreFreshEveryTime) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "old");
+    WriteFile(dir / ("a.txt.tmp-" + std::to_string(getpid()) + "-0"), "leftover");
+    ReplacingFile first(dir / "a.txt");
+    ReplacingFile second(dir / "a.txt");
+    ASSERT_TRUE(first.IsOpen());
+    ASSERT_TRUE(second.IsOpen());
+    first.Write("first");
+    second.Write("second");
+    EXPECT_TRUE(first.Commit());
+    EXPECT_TRUE(second.Commit());
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "second");
+    EXPECT_EQ(EntryCount(dir.Path()), 2u);  // the file and the old leftover
+}
+
+TEST(ReplacingFile, WritesInPlaceWhenOnlyTheFileIsWritable) {
+    TempDir dir;
+    WriteFile(dir / "klasif_tablica.txt", "an old report that is longer");
+    chmod((dir / "klasif_tablica.txt").c_str(), 0666);
+    const std::string strPath = dir / "klasif_tablica.txt";
+    const std::optional<int> result = RunUnprivileged([&] {
+        if (geteuid() != 0) chmod(dir.Path().c_str(), 0555);
+        return ReplaceFileContent(strPath, "new") ? 0 : 1;
+    });
+    chmod(dir.Path().c_str(), 0755);
+    if (!result) GTEST_SKIP() << "cannot drop the rights of root here";
+    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(ReadFile(strPath), "new");
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
+TEST(ReplacingFile, NeverWaitsForAPipe) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pixels_val.txt").c_str(), 0644), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ReplaceFileContent(dir / "pixels_val.txt", "x"));
+    EXPECT_EQ(ReadableFileError(dir / "pixels_val.txt"), kNotRegularFile);
+    EXPECT_FALSE(OpenForReading(dir / "pixels_val.txt").is_open());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(ReplacingFile, ReadableFileErrorGivesTheReason) {
     TempDir dir;
     WriteFile(dir / "a.txt", "");
+    EXPECT_EQ(ReadableFileError(dir / "a.txt"), 0);
     EXPECT_TRUE(CanOpenForReading(dir / "a.txt"));
-    EXPECT_FALSE(CanOpenForReading(dir.Path().string()));
-    EXPECT_FALSE(CanOpenForReading(dir / "none.txt"));
+    EXPECT_EQ(ReadableFileError(dir.Path().string()), EISDIR);
+    EXPECT_EQ(ReadableFileError(dir / "none.txt"), ENOENT);
+    EXPECT_EQ(ReadErrorText(ENOENT), "No such file or directory");
+    EXPECT_EQ(ReadErrorText(EACCES), "Permission denied");
+    EXPECT_EQ(ReadErrorText(kNotRegularFile), "Not a regular file");
+}
+
+// Two files as one set: when either cannot be written, neither old file
+// changes and no temporary or kept-aside file stays.
+TEST(CommitTogether, ReplacesBothOrNeither) {
+    TempDir dir;
+    for (int nFailing = 0; nFailing < 2; ++nFailing) {
+        WriteFile(dir / "w12", "old 1");
+        WriteFile(dir / "w23", "old 2");
+        ReplacingFile first(dir / "w12"), second(dir / "w23");
+        first.Write("new 1");
+        {
+            FileSizeLimit limit(64);
+            (nFailing == 0 ? first : second).Write(std::string(4096, 'x'));
+        }
+        (nFailing == 0 ? second : first).Write("fine");
+        std::string strFailed;
+        EXPECT_FALSE(CommitTogether({&first, &second}, &strFailed));
+        EXPECT_EQ(strFailed, nFailing == 0 ? dir / "w12" : dir / "w23");
+        EXPECT_EQ(ReadFile(dir / "w12"), "old 1");
+        EXPECT_EQ(ReadFile(dir / "w23"), "old 2");
+        EXPECT_EQ(EntryCount(dir.Path()), 2u);
+    }
+    ReplacingFile first(dir / "w12"), second(dir / "w23");
+    first.Write("new 1");
+    second.Write("new 2");
+    EXPECT_TRUE(CommitTogether({&first, &second}));
+    EXPECT_EQ(ReadFile(dir / "w12"), "new 1");
+    EXPECT_EQ(ReadFile(dir / "w23"), "new 2");
+    EXPECT_EQ(EntryCount(dir.Path()), 2u);
 }
 
 }  // namespace
