@@ -2,14 +2,25 @@
 
 // The texts of the main window's message boxes and file dialogs (code page
 // 1250; all of these happen to be plain ASCII).
+
+#include <string>
+
+#include "Cp1250.h"
+#include "ReplacingFile.h"
+
 namespace msg {
+
+/// A picture that does not open: the reason as the C library words it (for a
+/// missing file "File open error: No such file or directory!"), then the file.
+inline std::string FileOpenError(int nError, const std::string& strPath) {
+    return "File open error: " + ReadErrorText(nError) + "!\n" + Utf8ToCp1250(strPath);
+}
 
 inline constexpr const char* kMlpDescriptionMissing = "Nije uspjelo otvaranje datoteke 'mlp_s'!";
 inline constexpr const char* kMlp2DescriptionMissing = "Nije uspjelo otvaranje datoteke 'mlp2_s.txt'!";
 inline constexpr const char* kDescriptionReadError = "Doslo je do greske prilikom citanja datoteke s opisom mreze!";
 inline constexpr const char* kDescriptionNoLayers = "Mreza ne sadrzi niti jedan cvor!";
 
-inline constexpr const char* kFileOpenError = "File open error: No such file or directory!";
 inline constexpr const char* kUnsupportedPicture =
     "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!";
 inline constexpr const char* kPixelsValNotWritten = "Nije uspjelo otvaranje datoteke 'pixels_val.txt!";

@@ -51,6 +51,7 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
         ChooseFileOrCancel(PictureDialog(msg::kDirectoryDialogTitle), {group.nRecognizeId});
     if (!chosen) return;
     std::vector<int> counts(static_cast<size_t>(group.nClasses), 0);
+    m_lastClassification = {};
     m_controls.SetWaitCursor(true);
     const std::string strPattern = WorkPath("pixel_values.txt");
     WalkSampleDirectory(*chosen, [&](const DirEntry&) {
@@ -58,21 +59,35 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
             ReportUnloadablePicture({group.nRecognizeId});
             return;
         }
+        std::string strNotWritten = strPattern;
         if (WritePatternFile(strPattern)) {
             m_strPicturePath.clear();
-            const int nClass = ClassifyPatternFile(group, strPattern);
+            bool bProjectionNotWritten = false;
+            const int nClass = ClassifyPatternFile(group, strPattern, &bProjectionNotWritten);
             if (nClass >= 0 && nClass < group.nClasses) ++counts[static_cast<size_t>(nClass)];
+            strNotWritten = bProjectionNotWritten ? WorkPath(kProjectionFileName) : std::string();
+        }
+        if (strNotWritten.empty()) {
+            ++m_lastClassification.nClassified;
         } else {
+            m_lastClassification.strWorkingFileNotWritten = strNotWritten;
             Message(msg::kFileNotOpened);
         }
         RequestRepaint();
     });
 
+    // Counts of a run that could classify nothing, because its working file
+    // could not be written, say nothing: the earlier report stays.
+    const bool bNothingClassified =
+        m_lastClassification.nClassified == 0 && !m_lastClassification.strWorkingFileNotWritten.empty();
     const std::string strReport = ClassificationReportPath(*chosen);
     std::string strContent;
     for (int c = 0; c < group.nClasses; ++c)
         strContent += ClassChar(group, c) + "    :    " + std::to_string(counts[c]) + "\n";
-    if (!ReplaceFileContent(strReport, strContent)) Message(msg::kFileNotWritten + Utf8ToCp1250(strReport));
+    if (!bNothingClassified) {
+        m_lastClassification.bReportWritten = ReplaceFileContent(strReport, strContent);
+        if (!m_lastClassification.bReportWritten) Message(msg::kFileNotWritten + Utf8ToCp1250(strReport));
+    }
     if (group.bMlp2) m_controls.EnableControl(group.nRecognizeId, true);
     UpdateData();
     m_controls.SetWaitCursor(false);

@@ -116,8 +116,8 @@ std::string CVelmorDlg::InitialDir() {
 }
 
 bool CVelmorDlg::LoadPictureIntoWindow(const std::string& strPath) {
-    if (!CanOpenForReading(strPath)) {
-        Message(msg::kFileOpenError);
+    if (const int nError = ReadableFileError(strPath)) {
+        Message(msg::FileOpenError(nError, strPath));
         DiscardPicture();
     }
     CEnBitmap loader;

@@ -93,6 +93,14 @@ public:
     CMlp& Mlp() { return *m_pMlp; }
     CMlp& Mlp2() { return *m_pMlp2; }
 
+    /// What the last sample classification did.
+    struct ClassificationOutcome {
+        int nClassified = 0;                   ///< pictures that reached the network
+        std::string strWorkingFileNotWritten;  ///< a working file that could not be written, or empty
+        bool bReportWritten = false;
+    };
+    const ClassificationOutcome& LastClassification() const { return m_lastClassification; }
+
     /// Progress of a training run, reported after every epoch.
     struct EpochReport {
         int nEpoch;
@@ -150,4 +158,5 @@ private:
     std::unique_ptr<CMlp> m_pMlp;
     std::unique_ptr<CMlp> m_pMlp2;
     std::function<void(const EpochReport&)> m_epochObserver;
+    ClassificationOutcome m_lastClassification;
 };

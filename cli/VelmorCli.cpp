@@ -153,7 +153,7 @@ int NoDirectory(const std::string& strPath) {
 }
 
 void PrintFile(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
+    std::ifstream in = OpenForReading(strPath, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     std::fputs(Cp1250ToUtf8(content.str()).c_str(), stdout);
@@ -261,9 +261,12 @@ int RunClassify(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (!session.Usable() || !session.Initialise(true)) return kFailure;
     session.Prompts().m_fileAnswer = AnyFileIn(strDir);
     const std::string strReport = session.Dlg().ClassificationReportPath(*session.Prompts().m_fileAnswer);
-    const int nBefore = session.Prompts().MessageCount();
     session.Dlg().OnCommand(session.Group().nClassifyId);
-    if (session.Prompts().WriteFailedSince(nBefore)) return kFailure;
+    const CVelmorDlg::ClassificationOutcome& outcome = session.Dlg().LastClassification();
+    // Counts missing pictures whose working file could not be written are no result.
+    if (!outcome.strWorkingFileNotWritten.empty())
+        PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(outcome.strWorkingFileNotWritten));
+    if (!outcome.bReportWritten || !outcome.strWorkingFileNotWritten.empty()) return kFailure;
     PrintFile(strReport);
     return kSuccess;
 }

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <map>
 
 #include "AppFixture.h"
@@ -91,7 +92,7 @@ TEST_P(ClassifyCommand, CountsLoadedPicturesPerClass) {
 
     Classify(strDir + "/notes.txt");
 
-    const std::vector<std::string> messages = {msg::kUnsupportedPicture, msg::kFileOpenError,
+    const std::vector<std::string> messages = {msg::kUnsupportedPicture, msg::FileOpenError(ENOENT, strDir + "/gone.bmp"),
                                                msg::kUnsupportedPicture};
     EXPECT_EQ(m_prompts.Messages(), messages);
     const std::string strReport = ReadFile(m_dir / "klasifikacija/uzorci.txt");
@@ -135,15 +136,44 @@ TEST_P(ClassifyCommand, MissingReportDirectoryLosesTheCounts) {
     EXPECT_FALSE(Window().WaitCursorShown());
 }
 
-TEST_P(ClassifyCommand, PictureWithoutAPatternFileIsNotCounted) {
+// A run in which no picture could be classified, because a working file
+// cannot be written (a directory in its place, a read-only file), keeps the
+// earlier report: its counts would all be zero for no reason.
+TEST_P(ClassifyCommand, PicturesWithoutAWorkingFileAreNotCountedNorReported) {
     const NetCase& c = GetParam();
-    fs::create_directory(m_dir.Path() / "pixel_values.txt");  // the pattern cannot be written
     const std::string strDir = MakeSamples("uzorci", {{"1.bmp", '8'}, {"2.bmp", 'B'}});
-    Classify(strDir + "/1.bmp");
-    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>(2, msg::kFileNotOpened));
-    EXPECT_EQ(ReadFile(m_dir / "klasifikacija/uzorci.txt"), ExpectedReport({}));
-    EXPECT_EQ(Dlg().PicturePath(), strDir + "/2.bmp");  // an entry that was not classified keeps its path
-    EXPECT_EQ(Enabled(c.nRecognize), c.bRecognizeEnabledAfter);
+    std::vector<std::string> blocked = {"pixel_values.txt"};
+    if (c.nRecognize == IDC_RECOGNIZE_CHAR_MLP2) blocked.push_back("projekcija.txt");
+    for (const std::string& strName : blocked) {
+        for (bool bDirectory : {true, false}) {
+            const fs::path path = m_dir.Path() / strName;
+            fs::remove_all(path);
+            if (bDirectory) {
+                fs::create_directory(path);
+            } else {
+                WriteFile(path.string(), "earlier pattern\n");
+                fs::permissions(path, fs::perms::owner_read);
+            }
+            WriteFile(m_dir / "klasifikacija/uzorci.txt", "earlier report\n");
+            m_prompts.ClearMessages();
+            Classify(strDir + "/1.bmp");
+            EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>(2, msg::kFileNotOpened)) << strName;
+            EXPECT_EQ(ReadFile(m_dir / "klasifikacija/uzorci.txt"), "earlier report\n") << strName;
+            EXPECT_EQ(Dlg().LastClassification().nClassified, 0);
+            EXPECT_EQ(Dlg().LastClassification().strWorkingFileNotWritten, path.string());
+            EXPECT_FALSE(Dlg().LastClassification().bReportWritten);
+            if (!bDirectory) EXPECT_EQ(ReadFile(path.string()), "earlier pattern\n") << strName;
+            EXPECT_EQ(Enabled(c.nRecognize), c.bRecognizeEnabledAfter);
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+            fs::remove_all(path);
+        }
+    }
+    if (c.nRecognize == IDC_RECOGNIZE_CHAR) {
+        // An entry whose pattern file could not be written keeps its path.
+        fs::create_directory(m_dir.Path() / "pixel_values.txt");
+        Classify(strDir + "/1.bmp");
+        EXPECT_EQ(Dlg().PicturePath(), strDir + "/2.bmp");
+    }
 }
 
 TEST_P(ClassifyCommand, CancelledDialogDisablesRecognitionAndWritesNothing) {

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include <QPainter>
 
 #include "AppFixture.h"
@@ -165,7 +167,11 @@ TEST_P(BadPicture, IsReportedAndNothingIsShown) {
     const std::string strPattern = ReadFile(m_dir / "pixels_val.txt");
     if (c.szContent) WriteFile(m_dir / (std::string("pictures/") + c.szFile), c.szContent);
     Open(m_dir / (std::string("pictures/") + c.szFile));
-    EXPECT_EQ(m_prompts.Messages(), c.messages);
+    std::vector<std::string> want = c.messages;
+    // The message of a file that does not open names it.
+    for (std::string& strMessage : want)
+        if (strMessage == "@missing") strMessage = msg::FileOpenError(ENOENT, m_dir / (std::string("pictures/") + c.szFile));
+    EXPECT_EQ(m_prompts.Messages(), want);
     EXPECT_TRUE(Dlg().Picture().isNull());
     EXPECT_EQ(PathText(), "");
     EXPECT_FALSE(Enabled(IDC_RECOGNIZE_CHAR));
@@ -174,7 +180,7 @@ TEST_P(BadPicture, IsReportedAndNothingIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, BadPicture,
-    ::testing::Values(BadPictureCase{"Missing", "nothing.bmp", nullptr, {msg::kFileOpenError, msg::kUnsupportedPicture}},
+    ::testing::Values(BadPictureCase{"Missing", "nothing.bmp", nullptr, {"@missing", msg::kUnsupportedPicture}},
                       BadPictureCase{"Text", "notes.txt", "not a picture\n", {msg::kUnsupportedPicture}},
                       BadPictureCase{"Empty", "empty.bmp", "", {msg::kUnsupportedPicture}}),
     [](const auto& info) { return std::string(info.param.szName); });

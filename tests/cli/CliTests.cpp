@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QImage>
@@ -290,6 +291,73 @@ TEST_F(Cli, InitWeightsRefusesAbsurdShapes) {
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
 }
 
+// A classification whose pattern file cannot be written classifies nothing:
+// exit 1, the file named, the earlier report kept, no temporary file left.
+TEST_F(Cli, ClassifyFailsWhenThePatternFileCannotBeWritten) {
+    Train();
+    for (const char* szBlocker : {"directory", "read-only", "full disk"}) {
+        const std::string strBlocker = szBlocker;
+        WriteFile(Work("pixel_values.txt"), "earlier pattern\n");
+        std::string strPrefix;
+        if (strBlocker == "directory") {
+            fs::remove(Work("pixel_values.txt"));
+            fs::create_directory(Work("pixel_values.txt"));
+        } else if (strBlocker == "read-only") {
+            fs::permissions(Work("pixel_values.txt"), fs::perms::owner_read);
+        } else {
+            strPrefix = "trap '' XFSZ; ulimit -f 1; ";  // 512 bytes: less than one pattern
+        }
+        WriteFile(Work("klasifikacija/pictures.txt"), "earlier report\n");
+        const RunResult result = Run({"classify", (m_root / "pictures")}, strPrefix);
+        EXPECT_EQ(result.nStatus, 1) << szBlocker;
+        EXPECT_TRUE(result.strErr.ends_with("Nije uspjelo otvaranje datoteke:\n" + Work("pixel_values.txt") + "\n"))
+            << szBlocker << ": " << result.strErr;
+        EXPECT_EQ(result.strOut, "") << szBlocker;
+        EXPECT_EQ(ReadFile(Work("klasifikacija/pictures.txt")), "earlier report\n") << szBlocker;
+        if (strBlocker != "directory") EXPECT_EQ(ReadFile(Work("pixel_values.txt")), "earlier pattern\n") << szBlocker;
+        EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{}) << szBlocker;
+        fs::permissions(Work("pixel_values.txt"), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(Work("pixel_values.txt"));
+    }
+}
+
+// Pipes named like pictures, weight files, reports or the control file never
+// make a command wait: each is refused like a file that does not open.
+TEST_F(Cli, PipesNeverBlock) {
+    Train();
+    ASSERT_EQ(mkfifo((m_root / "plates/p1/x.bmp").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((m_root / "pictures/pipe.bmp").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(Work("cntrl.txt").c_str(), 0644), 0);
+    const std::string strTimeout = "timeout 20 ";  // a hang fails the test instead of stopping it
+    const std::string strPipeError = "File open error: Not a regular file!\n";
+
+    RunResult result = Run({"plates", (m_root / "plates")}, strTimeout);
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, strPipeError + (m_root / "plates/p1/x.bmp") + "\n");
+    result = Run({"plate", (m_root / "plates/p1")}, strTimeout);
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_NE(result.strErr.find(strPipeError + (m_root / "plates/p1/x.bmp")), std::string::npos) << result.strErr;
+    result = Run({"classify", (m_root / "pictures")}, strTimeout);
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_NE(result.strErr.find(strPipeError + (m_root / "pictures/pipe.bmp")), std::string::npos) << result.strErr;
+    result = Run({"recognize", (m_root / "pictures/pipe.bmp")}, strTimeout);
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr.rfind(strPipeError, 0), 0u) << result.strErr;
+
+    fs::remove(Work("klasif_tablica.txt"));
+    ASSERT_EQ(mkfifo(Work("klasif_tablica.txt").c_str(), 0644), 0);
+    result = Run({"plates", (m_root / "plates")}, strTimeout);
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strErr.find("Nije uspjelo otvaranje datoteke:\n" + Work("klasif_tablica.txt")), std::string::npos)
+        << result.strErr;
+
+    fs::remove(Work("trained_w23f.mlp"));
+    ASSERT_EQ(mkfifo(Work("trained_w23f.mlp").c_str(), 0644), 0);
+    result = Run({"recognize", (m_root / "pictures/c13.bmp")}, strTimeout);
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strErr.find("Neuspjesna inicijalizacija cvorova mreze!"), std::string::npos) << result.strErr;
+}
+
 TEST_F(Cli, TrainRefusesParametersOutsideTheDialogsRanges) {
     // Generated sets are larger than the dialog's 20 samples per character.
     for (const char* szSamples : {"0", "5001", "x", "-3", "12a"}) {
@@ -401,7 +469,7 @@ TEST_F(Cli, RecognizePrintsTheWindowsMessage) {
 
     RunResult missing = Run({"recognize", (m_root / "pictures/none.bmp")});
     EXPECT_EQ(missing.nStatus, 1);
-    EXPECT_EQ(missing.strErr, "File open error: No such file or directory!\n"
+    EXPECT_EQ(missing.strErr, "File open error: No such file or directory!\n" + (m_root / "pictures/none.bmp") + "\n"
                               "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!\n");
 }
 
