@@ -30,6 +30,9 @@ inline constexpr const char* kFileNotWritten = "Nije uspjelo otvaranje datoteke:
 
 /// Followed by the two paths of the weight set, joined by a line break.
 inline constexpr const char* kWeightFilesNotOpened = "Nije uspjelo otvaranje datoteka:\n";
+/// Shown instead of running a command while another process works in the working directory.
+inline constexpr const char* kWorkDirBusy =
+    "Drugi program upravo radi u radnom direktoriju (datoteka velmor_lock)! Pokusajte ponovno kad zavrsi.";
 inline constexpr const char* kInitFailed = "Neuspjesna inicijalizacija cvorova mreze!";
 /// A training run whose weights overflowed: the old trained set stays.
 inline constexpr const char* kWeightsNotFinite =

@@ -62,7 +62,39 @@ bool CVelmorDlg::OnInitDialog(const std::string& strWorkDir) {
     return true;
 }
 
+namespace {
+
+// Commands that write or read the fixed working files, or write the training
+// logs and the trained weight set: one process at a time per working directory.
+bool UsesWorkingFiles(int nId) {
+    switch (nId) {
+    case IDC_OPEN_PICTURE:
+    case IDC_TRAIN_NETWORK:
+    case IDC_RECOGNIZE_CHAR:
+    case IDC_CLASSIFY_SAMPLES:
+    case IDC_TRAIN_MLP2:
+    case IDC_RECOGNIZE_CHAR_MLP2:
+    case IDC_CLASSIFY_MLP2: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void CVelmorDlg::OnCommand(int nId) {
+    bool bLocked = false;
+    if (UsesWorkingFiles(nId) && !m_workDirLock.IsHeld()) {
+        switch (m_workDirLock.TryAcquire(m_strWorkDir)) {
+        case WorkDirLock::Result::Busy: Message(msg::kWorkDirBusy); return;
+        case WorkDirLock::Result::Held: bLocked = true; break;
+        case WorkDirLock::Result::Unavailable: break;  // nobody else can take it either
+        }
+    }
+    RunCommand(nId);
+    if (bLocked) m_workDirLock.Release();
+}
+
+void CVelmorDlg::RunCommand(int nId) {
     switch (nId) {
     case IDC_OPEN_PICTURE: OnOpenPicture(); break;
     case IDC_INIT_NETWORK: OnInitNetwork(); break;

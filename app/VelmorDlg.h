@@ -13,6 +13,7 @@
 #include "NetworkGroup.h"
 #include "DirectoryListing.h"
 #include "Prompts.h"
+#include "WorkDirLock.h"
 #include "mlp.h"
 
 /// The main window's state and commands. It owns both networks, the shown
@@ -34,7 +35,9 @@ public:
     bool OnInitDialog(const std::string& strWorkDir);
 
     /// Runs the command of a clicked control. Check boxes have already
-    /// toggled themselves when this is called.
+    /// toggled themselves when this is called. A command on the working files
+    /// takes the working directory's lock for its run; while another process
+    /// holds it, the command says so and does not run.
     void OnCommand(int nId);
 
     // Commands, one per button or check box.
@@ -55,6 +58,11 @@ public:
     void OnTrainMlp2();           // 1041
     void OnRecognizeCharMlp2();   // 1042
     void OnClassifySamplesMlp2(); // 1043
+
+    /// Holds the working directory's lock from now until this object ends,
+    /// waiting while another process holds it (onWait is called once before
+    /// such a wait). Commands then run without taking it themselves.
+    void HoldWorkDirLock(const std::function<void()>& onWait) { m_workDirLock.Acquire(m_strWorkDir, onWait); }
 
     /// Loads a picture file into the shown picture and the pixel copy. When
     /// the file cannot be opened, says so and discards the shown picture.
@@ -113,6 +121,7 @@ public:
     void SetEpochObserver(std::function<void(const EpochReport&)> observer) { m_epochObserver = std::move(observer); }
 
 private:
+    void RunCommand(int nId);
     void UpdateData();
     void Message(const std::string& strText);
     void DiscardPicture();
@@ -159,4 +168,5 @@ private:
     std::unique_ptr<CMlp> m_pMlp2;
     std::function<void(const EpochReport&)> m_epochObserver;
     ClassificationOutcome m_lastClassification;
+    WorkDirLock m_workDirLock;
 };

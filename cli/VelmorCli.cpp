@@ -110,6 +110,16 @@ public:
     CliPrompts& Prompts() { return m_prompts; }
     const NetworkGroup& Group() const { return m_bMlp2 ? kMlp2Group : kMlpGroup; }
 
+    /// Holds the working directory for the rest of the run, waiting for
+    /// another process that holds it, with one line saying why.
+    void HoldWorkDir(const std::string& strWorkDir) {
+        m_dlg.HoldWorkDirLock([&] {
+            std::fprintf(stderr, "velmor-cli: waiting for another run in %s to finish (it holds %s)\n",
+                         strWorkDir.c_str(), WorkDirLock::PathIn(strWorkDir).c_str());
+            std::fflush(stderr);
+        });
+    }
+
     /// Ticks the weight set and initialises the network, as the user would.
     bool Initialise(bool bTrainedSet) {
         const NetworkGroup& group = Group();
@@ -176,6 +186,7 @@ int RunInitWeights(QCommandLineParser& parser, const std::string& strWorkDir) {
     const qulonglong nSeed = parser.isSet("seed") ? parser.value("seed").toULongLong(&bSeedOk) : 1;
     if (!bSeedOk) return Usage(parser, QStringLiteral("--seed needs a non-negative integer"));
     Session session(strWorkDir, bMlp2);
+    session.HoldWorkDir(strWorkDir);
     if (!session.Usable()) return kFailure;
     CMlp& net = bMlp2 ? session.Dlg().Mlp2() : session.Dlg().Mlp();
     if (net.LayerCount() != 3) {
@@ -229,6 +240,7 @@ int RunRecognize(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (weights != "initial" && weights != "trained")
         return Usage(parser, QStringLiteral("--weights is initial or trained"));
     Session session(strWorkDir, parser.isSet(kMlp2Option));
+    session.HoldWorkDir(strWorkDir);
     if (!session.Usable() || !session.Initialise(weights == "trained")) return kFailure;
     const int nBefore = session.Prompts().MessageCount();
     session.Prompts().m_fileAnswer = Native(parser.positionalArguments().front());
@@ -258,6 +270,7 @@ int RunClassify(QCommandLineParser& parser, const std::string& strWorkDir) {
     const std::string strDir = Native(parser.positionalArguments().front());
     if (!IsDirectory(strDir)) return NoDirectory(strDir);
     Session session(strWorkDir, parser.isSet(kMlp2Option));
+    session.HoldWorkDir(strWorkDir);
     if (!session.Usable() || !session.Initialise(true)) return kFailure;
     session.Prompts().m_fileAnswer = AnyFileIn(strDir);
     const std::string strReport = session.Dlg().ClassificationReportPath(*session.Prompts().m_fileAnswer);
@@ -310,6 +323,7 @@ int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     }
     if (nSamples > 0) params.m_nSamplesPerChar = nSamples;
     Session session(strWorkDir, parser.isSet(kMlp2Option));
+    session.HoldWorkDir(strWorkDir);
     if (!session.Usable() || !session.Initialise(false)) return kFailure;
     session.Prompts().m_parameters = params;
     const bool bTerminal = isatty(STDERR_FILENO);

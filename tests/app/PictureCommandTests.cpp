@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "RecognitionText.h"
 #include "TextItems.h"
+#include "WorkDirLock.h"
 
 namespace {
 
@@ -193,6 +194,36 @@ TEST_F(PictureCommands, UnwritablePatternFileIsReported) {
     EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kPixelsValNotWritten});
     EXPECT_FALSE(Dlg().Picture().isNull());
     EXPECT_FALSE(Enabled(IDC_RECOGNIZE_CHAR));  // left as it was
+}
+
+// While another process holds the working directory, a command on the
+// working files says so and does nothing; once it is free the command runs.
+TEST_F(PictureCommands, CommandsOnTheWorkingFilesWaitForNoOtherProcess) {
+    Initialise(IDC_TRAINED_WEIGHTS);
+    Open(m_dir / "pictures/sample.bmp");
+    ASSERT_TRUE(m_prompts.Messages().empty());
+    ASSERT_TRUE(Enabled(IDC_RECOGNIZE_CHAR));
+    const std::string strPattern = ReadFile(m_dir / "pixels_val.txt");
+    WriteBmp24(m_dir / "pictures/black.bmp", 20, 32, PixelsFromMask(std::string(640, '1')));
+    {
+        WorkDirLock other;  // a lock of its own, as another process has
+        ASSERT_EQ(other.TryAcquire(m_dir.Path().string()), WorkDirLock::Result::Held);
+        const size_t nRequests = m_prompts.FileRequests().size();
+        Open(m_dir / "pictures/black.bmp");
+        Click(IDC_RECOGNIZE_CHAR);
+        EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>(2, msg::kWorkDirBusy));
+        EXPECT_EQ(m_prompts.FileRequests().size(), nRequests);  // no dialog was shown
+        EXPECT_EQ(ReadFile(m_dir / "pixels_val.txt"), strPattern);
+        EXPECT_EQ(PathText(), m_dir / "pictures/sample.bmp");
+    }
+    m_prompts.ClearMessages();
+    Open(m_dir / "pictures/black.bmp");
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_NE(ReadFile(m_dir / "pixels_val.txt"), strPattern);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.Path() / "velmor_lock"));
+    // The command released it again.
+    WorkDirLock after;
+    EXPECT_EQ(after.TryAcquire(m_dir.Path().string()), WorkDirLock::Result::Held);
 }
 
 class Conversion : public PictureCommands {

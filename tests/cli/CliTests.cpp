@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -23,6 +24,7 @@
 #include "Prompts.h"
 #include "TestFiles.h"
 #include "VelmorDlg.h"
+#include "WorkDirLock.h"
 
 namespace fs = std::filesystem;
 
@@ -356,6 +358,64 @@ TEST_F(Cli, PipesNeverBlock) {
     result = Run({"recognize", (m_root / "pictures/c13.bmp")}, strTimeout);
     EXPECT_EQ(result.nStatus, 1);
     EXPECT_NE(result.strErr.find("Neuspjesna inicijalizacija cvorova mreze!"), std::string::npos) << result.strErr;
+}
+
+// Starts the tool in the background, its output going to the two files.
+pid_t StartCli(const std::vector<std::string>& args, const std::string& strOut, const std::string& strErr) {
+    std::string command = "exec ";
+    command += Quote(VELMOR_CLI_PATH);
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >" + Quote(strOut) + " 2>" + Quote(strErr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+int WaitForCli(pid_t pid) {
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+// Two classifications of different pictures at once in one working directory
+// take turns on its working files: each reports exactly what it reports alone.
+TEST_F(Cli, ConcurrentClassificationsGetTheirOwnCounts) {
+    Train();
+    const std::map<std::string, std::vector<int>> sets = {{"set-a", {0, 0, 10}}, {"set-b", {13, 27, 27, 27}}};
+    std::map<std::string, std::string> alone;
+    for (const auto& [strName, classes] : sets) {
+        fs::create_directory(m_root.Path() / strName);
+        for (size_t i = 0; i < classes.size(); ++i)
+            WriteBmp24(m_root / (strName + "/" + std::to_string(i) + ".bmp"), 20, 32,
+                       PixelsFromMask(ClassMask(classes[i], static_cast<int>(i))));
+        const RunResult result = Run({"classify", (m_root / strName)});
+        ASSERT_EQ(result.nStatus, 0) << result.strErr;
+        alone[strName] = result.strOut;
+    }
+    ASSERT_NE(alone["set-a"], alone["set-b"]);
+
+    // Hold the directory so that both runs are under way before either works.
+    WorkDirLock held;
+    ASSERT_EQ(held.TryAcquire(m_work.string()), WorkDirLock::Result::Held);
+    std::map<std::string, pid_t> runs;
+    for (const auto& [strName, classes] : sets)
+        runs[strName] = StartCli({"-C", m_work.string(), "classify", (m_root / strName)}, m_scratch / (strName + ".out"),
+                                 m_scratch / (strName + ".err"));
+    const std::string strWaiting = "velmor-cli: waiting for another run in " + m_work.string() + " to finish (it holds " +
+                                   Work("velmor_lock") + ")\n";
+    for (int i = 0; i < 200; ++i) {
+        if (ReadFile(m_scratch / "set-a.err") == strWaiting && ReadFile(m_scratch / "set-b.err") == strWaiting) break;
+        usleep(50000);
+    }
+    held.Release();
+    for (const auto& [strName, pid] : runs) {
+        EXPECT_EQ(WaitForCli(pid), 0) << strName;
+        EXPECT_EQ(ReadFile(m_scratch / (strName + ".err")), strWaiting) << strName;
+        EXPECT_EQ(ReadFile(m_scratch / (strName + ".out")), alone[strName]) << strName;
+    }
 }
 
 TEST_F(Cli, TrainRefusesParametersOutsideTheDialogsRanges) {
