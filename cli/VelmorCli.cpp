@@ -14,7 +14,6 @@
 #include <system_error>
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "Evaluation.h"
 #include "InitialWeights.h"
 #include "Messages.h"
+#include "NativeArguments.h"
 #include "PlateSyntax.h"
 #include "ReplacingFile.h"
 #include "TextItems.h"
@@ -143,7 +143,7 @@ int Usage(const QCommandLineParser&, const QString& strProblem) {
     return kUsage;
 }
 
-std::string Native(const QString& s) { return QFile::encodeName(s).toStdString(); }
+std::string Native(const QString& s) { return NativeBytes(s); }
 
 bool IsDirectory(const std::string& strPath) {
     std::error_code ec;
@@ -478,7 +478,7 @@ int main(int argc, char** argv) {
     for (const Command& c : Commands()) commandList += QStringLiteral("\n  %1 %2").arg(c.szName, c.szArguments);
     parser.addPositionalArgument(QStringLiteral("command"), commandList, QStringLiteral("COMMAND [ARGS]"));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    if (!parser.parse(QCoreApplication::arguments())) return Usage(parser, parser.errorText());
+    if (!parser.parse(DecodeArguments(argc, argv))) return Usage(parser, parser.errorText());
     if (parser.isSet("help")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return kSuccess;

@@ -418,6 +418,26 @@ TEST_F(Cli, ConcurrentClassificationsGetTheirOwnCounts) {
     }
 }
 
+// Names are bytes: a working directory, a picture directory and a picture
+// whose names are not UTF-8 (Latin-2 bytes of an old disk) work as given.
+TEST_F(Cli, ArgumentsThatAreNotUtf8AreUsedByteForByte) {
+    Train();
+    const fs::path work = m_root.Path() / "radni-\xE8";  // "radni-č" in ISO 8859-2
+    fs::copy(m_work, work, fs::copy_options::recursive);
+    const fs::path pictures = m_root.Path() / "slike-\xB9\xFF";
+    fs::create_directory(pictures);
+    fs::copy_file(m_root.Path() / "pictures/c13.bmp", pictures / "\xE8\xE6.bmp");
+    const RunResult alone = Run({"recognize", (m_root / "pictures/c13.bmp")});
+    ASSERT_EQ(alone.nStatus, 0) << alone.strErr;
+
+    RunResult result = RunCli({"-C", work.string(), "recognize", (pictures / "\xE8\xE6.bmp").string()}, m_scratch);
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, alone.strOut);
+    result = RunCli({"-C", work.string(), "classify", pictures.string()}, m_scratch);
+    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(ReadFile((work / "klasifikacija/slike-\xB9\xFF.txt").string()), Utf8ToCp1250(result.strOut));
+}
+
 TEST_F(Cli, TrainRefusesParametersOutsideTheDialogsRanges) {
     // Generated sets are larger than the dialog's 20 samples per character.
     for (const char* szSamples : {"0", "5001", "x", "-3", "12a"}) {
