@@ -1,9 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
 class QImage;
+
+/// Progress of a training run, reported after every epoch.
+struct EpochReport {
+    int nEpoch;
+    int nEpochLimit;
+    float fMeanError;
+    float fTestError;  ///< 1 until the first test
+    bool bTested;      ///< a test ran in this epoch
+};
+
+/// Runs a function on the window's thread and returns once it has run.
+using ShowOnWindow = std::function<void(const std::function<void()>&)>;
 
 /// What the main window's commands need of its controls: enabled, visible and
 /// checked states, the three bound static texts, the picture area and the
@@ -34,6 +47,21 @@ public:
     virtual void PaintNow() = 0;
 
     virtual void SetWaitCursor(bool bWait) = 0;
+
+    /// Runs work and then done. A window runs work on a thread of its own and
+    /// keeps serving its input meanwhile; whatever work hands to its argument
+    /// runs on the window's thread while work waits, and done runs there once
+    /// work has returned. Without a window all of it runs here, in order.
+    virtual void RunInBackground(std::function<void(const ShowOnWindow&)> work, std::function<void()> done) {
+        work([](const std::function<void()>& fn) { fn(); });
+        done();
+    }
+
+    /// The training curve: a run of the MLP (or MLP2) starts, shows an epoch,
+    /// ends. Without a window there is no curve.
+    virtual void TrainingStarted(bool /*bMlp2*/) {}
+    virtual void EpochShown(const EpochReport& /*report*/) {}
+    virtual void TrainingEnded() {}
 };
 
 /// Control states kept in memory, starting from the main window's template.

@@ -31,6 +31,7 @@ constexpr std::array kControls = {
     ControlTemplate{IDC_RECOGNIZE_CHAR_MLP2, K::Button, "Raspoznaj znak", 210, 310, 75, 16, false, false},
     ControlTemplate{IDC_CLASSIFY_MLP2, K::Button, "Klasificiraj znakove", 210, 335, 75, 16, false, false},
     ControlTemplate{IDC_MLP2_GROUP, K::GroupBox, "  MLP2 eksperiment  ", 5, 295, 290, 65, true, false},
+    ControlTemplate{IDC_STOP_TRAINING, K::Button, "Prekini treniranje", 375, 325, 110, 20, true, false},
     ControlTemplate{0, K::GroupBox, "", 328, 20, 187, 94, true, true},
     // The labels end where the static texts beside them begin.
     ControlTemplate{0, K::Label, "OZNAKA DRZAVE", 340, 50, 66, 8, true, true},

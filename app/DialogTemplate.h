@@ -26,6 +26,8 @@ inline constexpr int IDC_TRAIN_MLP2 = 1041;
 inline constexpr int IDC_RECOGNIZE_CHAR_MLP2 = 1042;
 inline constexpr int IDC_CLASSIFY_MLP2 = 1043;
 inline constexpr int IDC_MLP2_GROUP = 1044;
+/// Shown only while a training run goes: ends it after the current epoch.
+inline constexpr int IDC_STOP_TRAINING = 1045;
 
 enum class ControlKind { DefaultButton, Button, CheckBox, StaticLeft, StaticCentred, GroupBox, Label };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include <QVBoxLayout>
 
 #include "Cp1250.h"
+#include "CurvePlot.h"
 #include "DialogTemplate.h"
+#include "TrainingCurveWindow.h"
 
 namespace {
 
@@ -68,6 +72,13 @@ MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m
     m_nBaseUnitY = metrics.height();
     BuildControls();
     setFixedSize(DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size());
+    m_pCurve = new TrainingCurveWindow(this);
+    connect(m_pCurve, &TrainingCurveWindow::EscapePressed, this, [this] {
+        if (m_dlg.IsTraining())
+            m_dlg.StopTraining();
+        else
+            m_pCurve->close();
+    });
     auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(pAboutKey, &QShortcut::activated, this, &MainWindow::ShowAbout);
 }
@@ -126,6 +137,7 @@ void MainWindow::BuildControls() {
         }
         pWidget->setEnabled(c.bEnabled);
         pWidget->setVisible(c.bVisible);
+        if (c.nId == IDC_STOP_TRAINING) pWidget->setCursor(Qt::ArrowCursor);  // the window shows it is busy
         if (c.nId != 0) {
             pWidget->setObjectName(QStringLiteral("control%1").arg(c.nId));
             m_controls[c.nId] = pWidget;
@@ -211,11 +223,113 @@ void MainWindow::paintEvent(QPaintEvent* pEvent) {
     painter.drawImage(QPoint(50 * m_dlg.PicColumn(), 50), m_picture);
 }
 
-void MainWindow::contextMenuEvent(QContextMenuEvent* pEvent) {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("&About Velmor..."), this, &MainWindow::ShowAbout);
-    menu.exec(pEvent->globalPos());
+void MainWindow::contextMenuEvent(QContextMenuEvent* pEvent) { ContextMenu()->exec(pEvent->globalPos()); }
+
+std::unique_ptr<QMenu> MainWindow::ContextMenu() {
+    auto pMenu = std::make_unique<QMenu>(this);
+    pMenu->addAction(QStringLiteral("&About Velmor..."), this, &MainWindow::ShowAbout);
+    pMenu->addSeparator();
+    if (m_dlg.IsTraining()) {
+        pMenu->addAction(QStringLiteral("Krivulja ucenja"), this,
+                         [this] { m_pCurve->ShowBeside(this, ControlFreeArea()); });
+    } else {
+        pMenu->addAction(QStringLiteral("Krivulja ucenja MLP (sr_gr.txt)"), this, [this] { ShowCurveFromLogs(false); });
+        if (IsControlVisible(IDC_MLP2_GROUP))
+            pMenu->addAction(QStringLiteral("Krivulja ucenja MLP2 (sr_grMLP2.txt)"), this,
+                             [this] { ShowCurveFromLogs(true); });
+    }
+    return pMenu;
 }
+
+void MainWindow::ShowCurveFromLogs(bool bMlp2) {
+    TrainingCurve curve;
+    if (!m_dlg.ReadCurveFromLogs(bMlp2, curve)) return;
+    m_pCurve->SetCurve(curve, CurveTitle(bMlp2));
+    m_pCurve->ShowBeside(this, ControlFreeArea());
+}
+
+QRect MainWindow::ControlFreeArea() const { return DialogUnitsToPixels(0, 0, 290, 186); }
+
+void MainWindow::reject() {
+    if (m_dlg.IsTraining()) {
+        m_dlg.StopTraining();
+        return;
+    }
+    QDialog::reject();
+}
+
+void MainWindow::closeEvent(QCloseEvent* pEvent) {
+    if (!m_dlg.ConfirmClose()) {
+        pEvent->ignore();
+        return;
+    }
+    QDialog::closeEvent(pEvent);
+}
+
+// The worker's requests reach the window's thread one at a time; once the
+// window is going away, the worker waits no more.
+struct MainWindow::Handshake {
+    std::mutex mutex;
+    std::condition_variable shown;
+    bool bShown = false;
+    bool bAbandoned = false;
+};
+
+MainWindow::~MainWindow() {
+    if (!m_worker.joinable()) return;
+    m_dlg.StopTraining();
+    {
+        std::lock_guard lock(m_pHandshake->mutex);
+        m_pHandshake->bAbandoned = true;
+    }
+    m_pHandshake->shown.notify_all();
+    m_worker.join();
+}
+
+void MainWindow::RunInBackground(std::function<void(const ShowOnWindow&)> work, std::function<void()> done) {
+    auto pHandshake = std::make_shared<Handshake>();
+    m_pHandshake = pHandshake;
+    ShowOnWindow show = [this, pHandshake](const std::function<void()>& fn) {
+        std::unique_lock lock(pHandshake->mutex);
+        if (pHandshake->bAbandoned) return;
+        pHandshake->bShown = false;
+        QMetaObject::invokeMethod(
+            this,
+            [pHandshake, &fn] {
+                std::unique_lock lock(pHandshake->mutex);
+                if (pHandshake->bAbandoned) return;  // the worker has gone on without it
+                lock.unlock();
+                fn();
+                lock.lock();
+                pHandshake->bShown = true;
+                pHandshake->shown.notify_all();
+            },
+            Qt::QueuedConnection);
+        pHandshake->shown.wait(lock, [&] { return pHandshake->bShown || pHandshake->bAbandoned; });
+    };
+    m_worker = std::thread([this, work = std::move(work), done = std::move(done), show = std::move(show)] {
+        work(show);
+        QMetaObject::invokeMethod(
+            this,
+            [this, done] {
+                m_worker.join();
+                done();
+                if (m_dlg.CloseAfterRun()) QDialog::reject();
+                emit TrainingFinished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::TrainingStarted(bool bMlp2) {
+    m_pCurve->SetCurve(TrainingCurve(), CurveTitle(bMlp2));
+    m_pCurve->ShowBeside(this, ControlFreeArea());
+    setCursor(Qt::BusyCursor);
+}
+
+void MainWindow::EpochShown(const EpochReport& report) { m_pCurve->AddEpoch(report); }
+
+void MainWindow::TrainingEnded() { unsetCursor(); }
 
 void MainWindow::ShowAbout() {
     QDialog about(this);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <thread>
 
 #include <QDialog>
 #include <QImage>
@@ -10,6 +12,8 @@
 
 class QAbstractButton;
 class QLabel;
+class QMenu;
+class TrainingCurveWindow;
 
 /// The main window on Qt widgets: the controls of dialog 140 at their places,
 /// the picture drawn at (50, 50), the about box. Every click goes to the
@@ -19,6 +23,8 @@ class MainWindow : public QDialog, public ControlPanel {
 
 public:
     explicit MainWindow(Prompts& prompts, QWidget* pParent = nullptr);
+    /// Waits for a training run's current epoch to end, not for the run.
+    ~MainWindow() override;
 
     /// Start-up of the commands' state; messages appear before the window shows.
     bool Start(const std::string& strWorkDir) { return m_dlg.OnInitDialog(strWorkDir); }
@@ -45,14 +51,35 @@ public:
     void RequestRepaint(const QImage* pPicture) override;
     void PaintNow() override;
     void SetWaitCursor(bool bWait) override;
+    void RunInBackground(std::function<void(const ShowOnWindow&)> work, std::function<void()> done) override;
+    void TrainingStarted(bool bMlp2) override;
+    void EpochShown(const EpochReport& report) override;
+    void TrainingEnded() override;
+
+    /// The context menu: the about box and the training curves.
+    std::unique_ptr<QMenu> ContextMenu();
+    /// The window of the training curve (created with the main window).
+    TrainingCurveWindow& CurveWindow() { return *m_pCurve; }
+    /// Shows the curve of the MLP (or MLP2) read back from its logs.
+    void ShowCurveFromLogs(bool bMlp2);
+
+    /// Escape: during a training run it stops the run, else it closes the window.
+    void reject() override;
+
+signals:
+    /// A training run has ended and its results are in place.
+    void TrainingFinished();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
 
 private:
+    struct Handshake;
     void BuildControls();
     QWidget* Control(int nId) const;
+    QRect ControlFreeArea() const;
 
     CVelmorDlg m_dlg;
     std::map<int, QWidget*> m_controls;
@@ -60,6 +87,9 @@ private:
     bool m_bWaitCursor = false;
     double m_fBaseUnitX = 6;
     int m_nBaseUnitY = 13;
+    TrainingCurveWindow* m_pCurve = nullptr;
+    std::thread m_worker;
+    std::shared_ptr<Handshake> m_pHandshake;
 };
 
 /// The program's icon: a small registration plate.

@@ -44,6 +44,13 @@ inline constexpr const char* kRecognizedAs = "Uzorak je raspoznat kao znak:  ";
 /// Followed by the result index.
 inline constexpr const char* kRecognitionError = "Doslo je do greske prilikom raspoznavanja uzorka! ";
 
+/// Asked when the window is closed while training runs.
+inline constexpr const char* kStopTrainingAndClose =
+    "Treniranje mreze je u tijeku.\nPrekinuti treniranje i zatvoriti program?";
+/// Followed by the full path of a training log that cannot be read back.
+inline constexpr const char* kLogNotOpened = "Nije uspjelo otvaranje datoteke:\n";
+inline constexpr const char* kNotATrainingLog = "Datoteka ne sadrzi zapis treniranja:\n";
+
 inline constexpr const char* kOpenPictureTitle = "Open picture file";
 inline constexpr const char* kDirectoryDialogTitle = "Select a file - all files in directory will be processed";
 inline constexpr const char* kSubdirectoriesDialogTitle =

@@ -2,6 +2,14 @@
 
 void ScriptedPrompts::Message(const std::string& strText) { m_messages.push_back(strText); }
 
+bool ScriptedPrompts::Ask(const std::string& strQuestion) {
+    m_questions.push_back(strQuestion);
+    if (m_questionAnswers.empty()) return false;
+    const bool bYes = m_questionAnswers.front();
+    m_questionAnswers.erase(m_questionAnswers.begin());
+    return bYes;
+}
+
 std::optional<std::string> ScriptedPrompts::OpenFile(const FileDialogRequest& request) {
     m_fileRequests.push_back(request);
     if (m_fileAnswers.empty()) return std::nullopt;

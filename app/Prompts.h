@@ -25,6 +25,9 @@ public:
     /// A message box with an OK button; the text is code page 1250.
     virtual void Message(const std::string& strText) = 0;
 
+    /// A question with Yes and No buttons; true for Yes. The text is code page 1250.
+    virtual bool Ask(const std::string& strQuestion) = 0;
+
     /// A file-open dialog; the chosen full path (native bytes), or nothing
     /// when the dialog was cancelled.
     virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
@@ -39,9 +42,12 @@ public:
 class ScriptedPrompts : public Prompts {
 public:
     void Message(const std::string& strText) override;
+    bool Ask(const std::string& strQuestion) override;
     std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
     bool EditTrainingParameters(TrainingParameters& params) override;
 
+    /// Queues the answer of the next question; unscripted questions are answered No.
+    void AnswerQuestion(bool bYes) { m_questionAnswers.push_back(bYes); }
     /// Queues the answer of the next file dialog: a path, or nothing to cancel.
     void AnswerFileDialog(std::optional<std::string> path) { m_fileAnswers.push_back(std::move(path)); }
     /// Queues the answer of the next parameters dialog: values, or nothing to cancel.
@@ -49,12 +55,16 @@ public:
 
     /// Messages shown so far, in order.
     const std::vector<std::string>& Messages() const { return m_messages; }
+    /// Questions asked so far, in order.
+    const std::vector<std::string>& Questions() const { return m_questions; }
     /// File dialogs requested so far, in order.
     const std::vector<FileDialogRequest>& FileRequests() const { return m_fileRequests; }
     void ClearMessages() { m_messages.clear(); }
 
 private:
     std::vector<std::string> m_messages;
+    std::vector<std::string> m_questions;
+    std::vector<bool> m_questionAnswers;
     std::vector<FileDialogRequest> m_fileRequests;
     std::vector<std::optional<std::string>> m_fileAnswers;
     std::vector<std::optional<TrainingParameters>> m_paramAnswers;

@@ -13,6 +13,13 @@ void QtPrompts::Message(const std::string& strText) {
     box.exec();
 }
 
+bool QtPrompts::Ask(const std::string& strQuestion) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"), QString::fromUtf8(Cp1250ToUtf8(strQuestion)),
+                    QMessageBox::Yes | QMessageBox::No, m_pParent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString QtPrompts::DialogFilter(const std::string& strName, const std::string& strPattern) {
     QString name = QString::fromUtf8(strName);
     if (name.contains(QLatin1Char('('))) return name;

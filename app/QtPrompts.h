@@ -12,6 +12,7 @@ public:
     void SetParent(QWidget* pParent) { m_pParent = pParent; }
 
     void Message(const std::string& strText) override;
+    bool Ask(const std::string& strQuestion) override;
     std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
     bool EditTrainingParameters(TrainingParameters& params) override;
 

@@ -10,11 +10,14 @@
 
 #include "CharacterClasses.h"
 #include "Cp1250.h"
+#include "DialogTemplate.h"
 #include "Messages.h"
 #include "Projection.h"
 #include "ReplacingFile.h"
 #include "TextItems.h"
+#include "TrainingCurve.h"
 #include "TrainingLog.h"
+#include "TrainingRun.h"
 #include "VelmorDlg.h"
 
 namespace {
@@ -42,6 +45,26 @@ std::string TrainingShapeProblem(const CMlp& net, const NetworkGroup& group) {
             return "Opis mreze ne odgovara treniranju: izlazni sloj mora imati 38 cvorova!";
     }
     return {};
+}
+
+// Every weight of the network, hidden layer first, for putting them back.
+std::vector<float> AllWeights(const CMlp& net) {
+    std::vector<float> weights;
+    for (int l = 1; l < net.LayerCount(); ++l)
+        for (int j = 0; j < net.LayerSize(l); ++j) {
+            const CCvor& node = net.Node(l, j);
+            weights.insert(weights.end(), node.m_pWeight.get(), node.m_pWeight.get() + node.m_nInputs);
+        }
+    return weights;
+}
+
+void SetAllWeights(CMlp& net, const std::vector<float>& weights) {
+    size_t i = 0;
+    for (int l = 1; l < net.LayerCount(); ++l)
+        for (int j = 0; j < net.LayerSize(l); ++j) {
+            CCvor& node = net.Node(l, j);
+            for (int k = 0; k < node.m_nInputs && i < weights.size(); ++k) node.m_pWeight[k] = weights[i++];
+        }
 }
 
 std::string ElapsedText(long nSeconds) {
@@ -106,24 +129,58 @@ void CVelmorDlg::InitNetwork(const NetworkGroup& group) {
 void CVelmorDlg::TrainNetwork(const NetworkGroup& group) {
     TrainingParameters params = DefaultTrainingParameters();
     if (!m_prompts.EditTrainingParameters(params)) return;
+    m_bLastRunStopped = false;
 
     m_controls.SetWaitCursor(true);
     for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, false);
-    const bool bTrained = RunTraining(group, params);
+    std::unique_ptr<TrainingRun> pRun = PrepareTraining(group, params);
     m_controls.SetWaitCursor(false);
-    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
-    if (bTrained) {
-        m_controls.EnableControl(group.nTrainId, false);
-        m_controls.EnableControl(group.nClassifyId, true);
-        if (!group.bMlp2) m_controls.EnableControl(IDC_RECOGNIZE_PLATE, true);
+    if (!pRun) {
+        for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
+        return;
     }
+
+    // The window stays live during the epochs, but no other command may run
+    // then, and no input waits for the run's end: every control but the stop
+    // is disabled until the run has ended.
+    for (const ControlTemplate& c : MainDialogTemplate()) {
+        if (c.nId == 0 || c.nId == IDC_STOP_TRAINING) continue;
+        pRun->enabledBefore.emplace_back(c.nId, m_controls.IsControlEnabled(c.nId));
+        m_controls.EnableControl(c.nId, false);
+    }
+    m_controls.EnableControl(IDC_STOP_TRAINING, true);
+    m_controls.ShowControl(IDC_STOP_TRAINING, true);
+    m_controls.TrainingStarted(group.bMlp2);
+
+    TrainingRun* pEpochs = pRun.get();
+    m_pRun = std::move(pRun);
+    m_controls.RunInBackground([this, pEpochs](const ShowOnWindow& show) { RunEpochs(*pEpochs, show); },
+                               [this] {
+                                   FinishTraining();
+                                   if (m_bLockHeldForRun) m_workDirLock.Release();
+                                   m_bLockHeldForRun = false;
+                               });
 }
 
-bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters& params) {
+void CVelmorDlg::StopTraining() {
+    if (m_pRun) m_pRun->bStopRequested = true;
+}
+
+bool CVelmorDlg::ConfirmClose() {
+    if (!m_pRun) return true;
+    if (!m_bCloseAfterRun && m_prompts.Ask(msg::kStopTrainingAndClose)) {
+        m_bCloseAfterRun = true;
+        StopTraining();
+    }
+    return false;
+}
+
+std::unique_ptr<CVelmorDlg::TrainingRun> CVelmorDlg::PrepareTraining(const NetworkGroup& group,
+                                                                     const TrainingParameters& params) {
     CMlp& net = Network(group);
     if (std::string strProblem = TrainingShapeProblem(net, group); !strProblem.empty()) {
         Message(strProblem);
-        return false;
+        return nullptr;
     }
     const int nSamples = params.m_nSamplesPerChar;
     const int nClasses = group.nClasses;
@@ -137,7 +194,7 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
     } catch (const std::bad_alloc&) {
         Message("Nema dovoljno memorije za " + FormatInt(nClasses * nSamples) + " uzoraka od " + FormatInt(nInputs) +
                 " ulaza!");
-        return false;
+        return nullptr;
     }
     std::vector<float> pattern(kPatternSize);
     for (int c = 0; c < nClasses; ++c) {
@@ -146,7 +203,7 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
             std::ifstream in = OpenForReading(strPath);
             if (!in.is_open()) {
                 Message(msg::kSampleMissing + Utf8ToCp1250(strPath));
-                return false;
+                return nullptr;
             }
             float* pSample = &samples[(static_cast<size_t>(c) * nSamples + s) * nInputs];
             if (group.bMlp2) {
@@ -160,47 +217,64 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
 
     // Both logs must open before either is emptied, so a run refused here
     // leaves the previous run's logs as they were.
-    TrainingLog meanLog(WorkPath(group.szMeanErrorLog));
-    TrainingLog testLog(WorkPath(group.szTestErrorLog));
-    for (const TrainingLog* pLog : {&meanLog, &testLog}) {
+    auto pRun = std::make_unique<TrainingRun>(group, params, WorkPath(group.szMeanErrorLog),
+                                              WorkPath(group.szTestErrorLog));
+    for (const TrainingLog* pLog : {&pRun->meanLog, &pRun->testLog}) {
         if (!pLog->IsOpen()) {
             Message(msg::kFileNotWritten + Utf8ToCp1250(pLog->Path()));
-            return false;
+            return nullptr;
         }
     }
-    // A log that cannot take its next line ends the run: nothing is reported
-    // as trained and the trained weight files keep what they held.
-    const auto logFailed = [this](const TrainingLog& log) {
-        Message(msg::kFileNotWritten + Utf8ToCp1250(log.Path()));
-        return false;
-    };
+    pRun->nInputs = nInputs;
+    pRun->samples = std::move(samples);
+    pRun->weightsBefore = AllWeights(net);
 
     m_strPicturePath = group.szStartText;
     UpdateData();
     m_controls.PaintNow();
 
-    if (!meanLog.Start() ||
-        !meanLog.Write("Broj uzoraka pojedinog znaka: " + FormatInt(nSamples) + ", broj epoha: " +
-                       FormatInt(params.m_nEpochs) + ",\nmoment u\xE8" "enja: " + FormatFixed(params.m_fMomentum) +
-                       ", faktor brzine u\xE8" "enja: " + FormatFixed(params.m_fLearningRate) + "\n"))
-        return logFailed(meanLog);
-    if (!testLog.Start() || !testLog.Write("Gre\x9Aka raspoznavanja TESTNOG SKUPA UZORAKA\n")) return logFailed(testLog);
+    TrainingLog& meanLog = pRun->meanLog;
+    TrainingLog& testLog = pRun->testLog;
+    for (TrainingLog* pLog : {&meanLog, &testLog}) {
+        const bool bStarted =
+            pLog->Start() &&
+            pLog->Write(pLog == &meanLog ? "Broj uzoraka pojedinog znaka: " + FormatInt(nSamples) + ", broj epoha: " +
+                                               FormatInt(params.m_nEpochs) + ",\nmoment u\xE8" "enja: " +
+                                               FormatFixed(params.m_fMomentum) + ", faktor brzine u\xE8" "enja: " +
+                                               FormatFixed(params.m_fLearningRate) + "\n"
+                                         : std::string("Gre\x9Aka raspoznavanja TESTNOG SKUPA UZORAKA\n"));
+        if (!bStarted) {
+            Message(msg::kFileNotWritten + Utf8ToCp1250(pLog->Path()));
+            return nullptr;
+        }
+    }
+    return pRun;
+}
 
+void CVelmorDlg::RunEpochs(TrainingRun& run, const ShowOnWindow& show) {
+    const NetworkGroup& group = run.group;
+    const TrainingParameters& params = run.params;
+    CMlp& net = Network(group);
+    const int nSamples = params.m_nSamplesPerChar;
+    const int nClasses = group.nClasses;
+    // A log that cannot take its next line, or a projection that cannot be
+    // written for the test, ends the run: nothing is reported as trained.
+    const auto fail = [&run](const std::string& strPath) { run.strFailure = msg::kFileNotWritten + Utf8ToCp1250(strPath); };
     std::vector<float> target(static_cast<size_t>(nClasses), group.fTargetLow);
     float fTestError = 1.0f;
     float fMean = 0.0f;
-    int nEpoch = 0;
-    const std::time_t start = std::time(nullptr);
+    run.start = std::time(nullptr);
+    bool bGoOn = true;
     do {
-        ++nEpoch;
+        const int nEpoch = ++run.nEpoch;
         const float fPrevious = fMean;
         float fSum = 0.0f;
         int nCount = 0;
         for (int s = 0; s < nSamples; ++s) {
             for (int c = 0; c < nClasses; ++c) {
                 target[c] = group.fTargetHigh;
-                fSum += net.TrainStep(&samples[(static_cast<size_t>(c) * nSamples + s) * nInputs], target.data(),
-                                      params.m_fLearningRate, params.m_fMomentum);
+                fSum += net.TrainStep(&run.samples[(static_cast<size_t>(c) * nSamples + s) * run.nInputs],
+                                      target.data(), params.m_fLearningRate, params.m_fMomentum);
                 ++nCount;
                 target[c] = group.fTargetLow;
             }
@@ -218,45 +292,83 @@ bool CVelmorDlg::RunTraining(const NetworkGroup& group, const TrainingParameters
                     if (ClassifyPatternFile(group, WorkPath(SampleName(group.szTestDir, c, k)),
                                             &bProjectionNotWritten) == c)
                         ++nCorrect;
-                    if (bProjectionNotWritten) {
-                        Message(msg::kFileNotWritten + Utf8ToCp1250(WorkPath(kProjectionFileName)));
-                        return false;
-                    }
+                    if (bProjectionNotWritten) return fail(WorkPath(kProjectionFileName));
                 }
             }
             fTestError = static_cast<float>(1.0 - static_cast<double>(nCorrect) / (nClasses * kTestSamplesPerClass));
             strTestText = "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError);
-            if (!testLog.Write("\n" + FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError)))
-                return logFailed(testLog);
+            if (!run.testLog.Write("\n" + FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError)))
+                return fail(run.testLog.Path());
         }
 
         fMean = fSum / static_cast<float>(nCount);
         const float fDifference = std::fabs(fPrevious - fMean);
-        m_strPicturePath = "Srednja greska " + FormatInt(nEpoch) + ". epohe ucenja je " + FormatFixed(fMean) +
-                           " \nRazlika u odnosu na prethodnu epohu iznosi " + FormatFixed(fDifference) +
-                           strTestText;
-        UpdateData();
-        m_controls.PaintNow();
-        if (!meanLog.Write(FormatFixed(fMean) + "\n")) return logFailed(meanLog);
-        if (m_epochObserver) m_epochObserver({nEpoch, params.m_nEpochs, fMean, fTestError, bTest});
-    } while (nEpoch < params.m_nEpochs && !(static_cast<double>(fTestError) < kTestErrorGoal));
+        const std::string strProgress = "Srednja greska " + FormatInt(nEpoch) + ". epohe ucenja je " +
+                                        FormatFixed(fMean) + " \nRazlika u odnosu na prethodnu epohu iznosi " +
+                                        FormatFixed(fDifference) + strTestText;
+        // The line is on disk before the epoch is shown, so whoever watches
+        // the window finds the log as far as the window.
+        if (!run.meanLog.Write(FormatFixed(fMean) + "\n")) return fail(run.meanLog.Path());
+        const EpochReport report{nEpoch, params.m_nEpochs, fMean, fTestError, bTest};
+        show([&] { ShowEpoch(strProgress, report); });
+        bGoOn = nEpoch < params.m_nEpochs && !(static_cast<double>(fTestError) < kTestErrorGoal);
+        // A stop asked for during the epoch takes effect at its end.
+        if (bGoOn && run.bStopRequested) run.bStopped = true;
+    } while (bGoOn && !run.bStopped);
+}
 
-    const long nElapsed = static_cast<long>(std::difftime(std::time(nullptr), start));
+void CVelmorDlg::ShowEpoch(const std::string& strProgress, const EpochReport& report) {
+    m_strPicturePath = strProgress;
+    UpdateData();
+    m_controls.PaintNow();
+    m_controls.EpochShown(report);
+    if (m_epochObserver) m_epochObserver(report);
+}
+
+void CVelmorDlg::FinishTraining() {
+    const std::unique_ptr<TrainingRun> pRun = std::move(m_pRun);
+    const NetworkGroup& group = pRun->group;
+    for (const auto& [nId, bEnabled] : pRun->enabledBefore) m_controls.EnableControl(nId, bEnabled);
+    m_controls.ShowControl(IDC_STOP_TRAINING, false);
+    m_controls.TrainingEnded();
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
+
     // The set is saved before the run is called a success, which it is not
     // when the set stays unwritten; the logs then end without the final text.
-    if (!SaveTrainedSet(group)) {
-        meanLog.Close();
-        testLog.Close();
-        return false;
-    }
+    bool bFailed = !pRun->strFailure.empty();
+    if (bFailed)
+        Message(pRun->strFailure);
+    else if (!pRun->bStopped && !SaveTrainedSet(group))
+        bFailed = true;
+    const long nElapsed = static_cast<long>(std::difftime(std::time(nullptr), pRun->start));
     const std::string strFinal =
-        "Treniranje uspjesno zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " + FormatInt(nEpoch) + " epoha";
-    if (!meanLog.Write("\n" + strFinal) || !meanLog.Close()) return logFailed(meanLog);
-    if (!testLog.Close()) return logFailed(testLog);
+        pRun->bStopped ? "Treniranje prekinuto nakon " + FormatInt(pRun->nEpoch) + ". epohe!\n" +
+                             ElapsedText(nElapsed) + "\nTezine nisu spremljene; mreza ima pocetne tezine."
+                       : "Treniranje uspjesno zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " +
+                             FormatInt(pRun->nEpoch) + " epoha";
+    if (!bFailed) {
+        for (TrainingLog* pLog : {&pRun->meanLog, &pRun->testLog}) {
+            const bool bClosed = (pLog != &pRun->meanLog || pLog->Write("\n" + strFinal)) && pLog->Close();
+            if (!bClosed) {
+                Message(msg::kFileNotWritten + Utf8ToCp1250(pLog->Path()));
+                bFailed = true;
+                break;
+            }
+        }
+    }
+    // A run that did not end as its own leaves the network as it found it,
+    // ready to train again.
+    if (bFailed || pRun->bStopped) SetAllWeights(Network(group), pRun->weightsBefore);
+    m_bLastRunStopped = pRun->bStopped && !bFailed;
+    if (bFailed) return;
+
     m_strPicturePath = strFinal;
     UpdateData();
     RequestRepaint();
-    return true;
+    if (pRun->bStopped) return;
+    m_controls.EnableControl(group.nTrainId, false);
+    m_controls.EnableControl(group.nClassifyId, true);
+    if (!group.bMlp2) m_controls.EnableControl(IDC_RECOGNIZE_PLATE, true);
 }
 
 bool CVelmorDlg::SaveTrainedSet(const NetworkGroup& group) {
@@ -270,3 +382,13 @@ bool CVelmorDlg::SaveTrainedSet(const NetworkGroup& group) {
     return false;
 }
 
+bool CVelmorDlg::ReadCurveFromLogs(bool bMlp2, TrainingCurve& curve) {
+    const NetworkGroup& group = bMlp2 ? kMlp2Group : kMlpGroup;
+    std::string strFailed;
+    switch (ReadTrainingLogs(WorkPath(group.szMeanErrorLog), WorkPath(group.szTestErrorLog), curve, strFailed)) {
+    case LogStatus::Ok: return true;
+    case LogStatus::Missing: Message(msg::kLogNotOpened + Utf8ToCp1250(strFailed)); return false;
+    case LogStatus::NotALog: Message(msg::kNotATrainingLog + Utf8ToCp1250(strFailed)); return false;
+    }
+    return false;
+}

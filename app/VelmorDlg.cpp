@@ -10,6 +10,7 @@
 #include "PatternBuffer.h"
 #include "PatternFile.h"
 #include "ReplacingFile.h"
+#include "TrainingRun.h"
 
 CVelmorDlg::CVelmorDlg(ControlPanel& controls, Prompts& prompts) : m_controls(controls), m_prompts(prompts) {}
 
@@ -91,7 +92,11 @@ void CVelmorDlg::OnCommand(int nId) {
         }
     }
     RunCommand(nId);
-    if (bLocked) m_workDirLock.Release();
+    // A training run goes on after its click; it lets the lock go when it ends.
+    if (bLocked && m_pRun)
+        m_bLockHeldForRun = true;
+    else if (bLocked)
+        m_workDirLock.Release();
 }
 
 void CVelmorDlg::RunCommand(int nId) {
@@ -113,6 +118,7 @@ void CVelmorDlg::RunCommand(int nId) {
     case IDC_TRAIN_MLP2: OnTrainMlp2(); break;
     case IDC_RECOGNIZE_CHAR_MLP2: OnRecognizeCharMlp2(); break;
     case IDC_CLASSIFY_MLP2: OnClassifySamplesMlp2(); break;
+    case IDC_STOP_TRAINING: StopTraining(); break;
     default: break;
     }
 }

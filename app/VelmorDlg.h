@@ -14,6 +14,7 @@
 #include "DirectoryListing.h"
 #include "Prompts.h"
 #include "WorkDirLock.h"
+#include "TrainingCurve.h"
 #include "mlp.h"
 
 /// The main window's state and commands. It owns both networks, the shown
@@ -109,14 +110,25 @@ public:
     };
     const ClassificationOutcome& LastClassification() const { return m_lastClassification; }
 
-    /// Progress of a training run, reported after every epoch.
-    struct EpochReport {
-        int nEpoch;
-        int nEpochLimit;
-        float fMeanError;
-        float fTestError;  ///< 1 until the first test
-        bool bTested;      ///< a test ran in this epoch
-    };
+    using EpochReport = ::EpochReport;
+
+    /// True from the first epoch of a training run until it has ended.
+    bool IsTraining() const { return m_pRun != nullptr; }
+    /// Ends the training run after its current epoch: the logs keep what was
+    /// written, the trained weight files are not touched and the network
+    /// gets back the weights it had before the run.
+    void StopTraining();
+    /// The window is being closed: true when it may close now. During a run
+    /// the user is asked first; on Yes the run stops, and CloseAfterRun
+    /// tells the window to close once it has ended.
+    bool ConfirmClose();
+    bool CloseAfterRun() const { return m_bCloseAfterRun; }
+    /// True when the last training run ended by a stop.
+    bool LastRunStopped() const { return m_bLastRunStopped; }
+
+    /// Reads the curve of the MLP (or MLP2) back from its logs; false, with
+    /// a message naming the log, when one is missing or no training log.
+    bool ReadCurveFromLogs(bool bMlp2, TrainingCurve& curve);
     /// Called after every epoch of a training run, besides the status text.
     void SetEpochObserver(std::function<void(const EpochReport&)> observer) { m_epochObserver = std::move(observer); }
 
@@ -135,8 +147,14 @@ private:
     void SetRecognizeButton(const NetworkGroup& group);
 
     void InitNetwork(const NetworkGroup& group);
+    struct TrainingRun;
     void TrainNetwork(const NetworkGroup& group);
-    bool RunTraining(const NetworkGroup& group, const TrainingParameters& params);
+    /// Loads the samples and opens the logs; null, after its message, when it cannot.
+    std::unique_ptr<TrainingRun> PrepareTraining(const NetworkGroup& group, const TrainingParameters& params);
+    /// The epochs, away from the window's thread when there is a window.
+    void RunEpochs(TrainingRun& run, const ShowOnWindow& show);
+    void ShowEpoch(const std::string& strProgress, const EpochReport& report);
+    void FinishTraining();
     /// Writes the trained weight set of the group's network as one pair; false,
     /// with its message and the old pair kept, when that fails.
     bool SaveTrainedSet(const NetworkGroup& group);
@@ -169,4 +187,8 @@ private:
     std::function<void(const EpochReport&)> m_epochObserver;
     ClassificationOutcome m_lastClassification;
     WorkDirLock m_workDirLock;
+    std::unique_ptr<TrainingRun> m_pRun;
+    bool m_bCloseAfterRun = false;
+    bool m_bLastRunStopped = false;
+    bool m_bLockHeldForRun = false;  ///< the working directory's lock, taken for the running training
 };

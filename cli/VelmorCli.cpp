@@ -4,6 +4,7 @@
 // error, results to standard output.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <signal.h>
 #include <unistd.h>
 
 #include "Cp1250.h"
@@ -33,7 +35,7 @@
 
 namespace {
 
-enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2, kInterrupted = 130 };
 
 void PrintTo(std::FILE* pStream, const std::string& strCp1250) {
     std::string text = Cp1250ToUtf8(strCp1250);
@@ -55,6 +57,7 @@ public:
         else
             PrintTo(stderr, strText);
     }
+    bool Ask(const std::string&) override { return false; }  // the window's questions; none come here
     std::optional<std::string> OpenFile(const FileDialogRequest&) override { return m_fileAnswer; }
     bool EditTrainingParameters(TrainingParameters& params) override {
         params = m_parameters;
@@ -285,7 +288,7 @@ int RunClassify(QCommandLineParser& parser, const std::string& strWorkDir) {
 }
 
 // A progress line on standard error, redrawn in place, when it is a terminal.
-void DrawProgress(const CVelmorDlg::EpochReport& report) {
+void DrawProgress(const EpochReport& report) {
     constexpr int kWidth = 30;
     const int nDone = report.nEpochLimit > 0 ? kWidth * report.nEpoch / report.nEpochLimit : kWidth;
     std::string bar(static_cast<size_t>(nDone), '#');
@@ -298,6 +301,10 @@ void DrawProgress(const CVelmorDlg::EpochReport& report) {
 // The window's dialog offers up to 20 samples per character; generated sets
 // are far larger.
 constexpr int kMaxCliSamples = 5000;
+
+// Set by the first Ctrl-C; the training run stops after its current epoch.
+volatile std::sig_atomic_t g_bInterrupted = 0;
+void OnInterrupt(int) { g_bInterrupted = 1; }
 
 int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (!parser.positionalArguments().isEmpty()) return Usage(parser, QStringLiteral("train takes no arguments"));
@@ -326,10 +333,24 @@ int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     session.HoldWorkDir(strWorkDir);
     if (!session.Usable() || !session.Initialise(false)) return kFailure;
     session.Prompts().m_parameters = params;
+    // The first Ctrl-C stops the run after its epoch with the trained weights
+    // of before kept; a second one ends the program at once.
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
     const bool bTerminal = isatty(STDERR_FILENO);
-    if (bTerminal) session.Dlg().SetEpochObserver(DrawProgress);
+    session.Dlg().SetEpochObserver([&session, bTerminal](const EpochReport& report) {
+        if (bTerminal) DrawProgress(report);
+        if (g_bInterrupted) session.Dlg().StopTraining();
+    });
     session.Dlg().OnCommand(session.Group().nTrainId);
     if (bTerminal) std::fputs("\n", stderr);
+    if (session.Dlg().LastRunStopped()) {
+        PrintTo(stderr, session.Dlg().PicturePath());
+        return kInterrupted;
+    }
     if (session.Panel().IsControlEnabled(session.Group().nTrainId)) return kFailure;
     PrintTo(stdout, session.Dlg().PicturePath());
     return kSuccess;

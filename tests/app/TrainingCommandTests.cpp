@@ -4,7 +4,10 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <csignal>
@@ -24,6 +27,8 @@
 #include "Messages.h"
 #include "NetworkGroup.h"
 #include "TextItems.h"
+#include "TrainingCurveWindow.h"
+#include "WorkDirLock.h"
 #include "mlp.h"
 
 namespace fs = std::filesystem;
@@ -282,6 +287,12 @@ public:
         if (texts.empty() || texts.back() != strText) texts.push_back(strText);
         return false;
     }
+    /// Serves the window until more than nTexts were painted, for a while at
+    /// most; the count then.
+    size_t WaitForMore(size_t nTexts) {
+        for (int i = 0; i < 200 && texts.size() <= nTexts; ++i) QTest::qWait(10);
+        return texts.size();
+    }
     std::vector<std::string> texts;
 
 private:
@@ -335,7 +346,16 @@ protected:
         m_prompts.AnswerParameters(p);
         const std::time_t before = std::time(nullptr);
         Click(group.nTrainId);
+        WaitForTheRun();
         return static_cast<long>(std::time(nullptr) - before);
+    }
+
+    /// Serves the window until the training run, if one started, has ended.
+    void WaitForTheRun() {
+        if (!Dlg().IsTraining()) return;
+        QSignalSpy finished(&Window(), &MainWindow::TrainingFinished);
+        ASSERT_TRUE(finished.wait(60000)) << "the run did not end";
+        EXPECT_FALSE(Dlg().IsTraining());
     }
 
     CMlp& Net(const NetworkGroup& group) { return group.bMlp2 ? Dlg().Mlp2() : Dlg().Mlp(); }
@@ -416,9 +436,10 @@ TEST_F(TrainingTest, MlpLogsAndProgressFollowAnIndependentRun) {
     EXPECT_EQ(Read("sr_gr.txt"), strMeanLog + "\n" + strFinal);
     EXPECT_EQ(Read("test_err.txt"), kTestLogHeader + "\n100 epoha : " + FormatFixed(fTestError));
 
-    // What the window showed: the start, then every epoch once; only the
-    // test epoch has the third line.
-    ASSERT_EQ(painted.texts.size(), 101u);
+    // What the window showed: the start, then every epoch once (only the
+    // test epoch has the third line), then the final text.
+    ASSERT_EQ(painted.WaitForMore(101), 102u);
+    EXPECT_EQ(painted.texts[101], strFinal);
     EXPECT_EQ(painted.texts[0], "Pocelo treniranje mreze!");
     for (int e = 1; e <= 100; ++e) {
         const float fPrevious = e == 1 ? 0.0f : ref.means[static_cast<size_t>(e - 2)];  // epoch 1: the mean itself
@@ -967,7 +988,7 @@ TEST_F(TrainingTest, Mlp2LearnsProjectionsWithItsOwnFilesAndTexts) {
     for (float fMean : ref.means) strMeanLog += FormatFixed(fMean) + "\n";
     EXPECT_EQ(Read("sr_grMLP2.txt"), strMeanLog + "\n" + strFinal);
     EXPECT_EQ(Read("test_errMLP2.txt"), kTestLogHeader + "\n100 epoha : " + FormatFixed(fTestError));
-    ASSERT_EQ(painted.texts.size(), 101u);
+    ASSERT_EQ(painted.WaitForMore(101), 102u);
     EXPECT_EQ(painted.texts[0], "Pocelo treniranje mreze MLP2!");
     EXPECT_EQ(painted.texts[100], EpochText(100, ref.means[99], std::fabs(ref.means[98] - ref.means[99])) +
                                       "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError));
@@ -1014,5 +1035,262 @@ TEST_F(TrainingTest, Mlp2StopsWhenTheProjectionCannotBeWritten) {
     EXPECT_TRUE(Enabled(IDC_TRAIN_MLP2));
     EXPECT_FALSE(Enabled(IDC_CLASSIFY_MLP2));
 }
+
+}  // namespace
+
+// --- A window that stays with the user during a run ----------------------------
+
+namespace {
+
+const std::string kStopTextStart = "Treniranje prekinuto nakon ";
+
+class LiveRun : public TrainingTest {
+protected:
+    /// One-hot nets and samples with no test files, so no test stops the run;
+    /// earlier trained files of both groups that a stopped run must not touch.
+    void SetUpRun(const NetworkGroup& group) {
+        WriteOneHotNets();
+        for (int c = 0; c < group.nClasses; ++c) WriteSample(group.szDataDir, c, 0, OneHotSample(group, c));
+        for (const char* szName : group.szTrainedWeights) WriteFile(m_dir / szName, std::string("earlier ") + szName);
+        Start();
+        ASSERT_NO_FATAL_FAILURE(Initialise(group));
+        m_before = Weights(Net(group));
+    }
+
+    /// Runs fn on the window's thread after epoch nEpoch has been shown.
+    void AtEpoch(int nEpoch, std::function<void()> fn) {
+        Dlg().SetEpochObserver([nEpoch, fn = std::move(fn)](const EpochReport& report) {
+            if (report.nEpoch == nEpoch) fn();
+        });
+    }
+
+    /// Queues a click on a control as the window system would deliver it.
+    void PostClick(int nId) {
+        QWidget* pWidget = Window().findChild<QWidget*>(QStringLiteral("control%1").arg(nId));
+        const QPointF centre = QRectF(pWidget->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(pWidget, new QMouseEvent(type, centre, pWidget->mapToGlobal(centre),
+                                                                 Qt::LeftButton, type == QEvent::MouseButtonPress
+                                                                                     ? Qt::LeftButton
+                                                                                     : Qt::NoButton,
+                                                                 Qt::NoModifier));
+    }
+
+    void PostEscape(QWidget* pTarget) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(pTarget, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    }
+
+    /// Epoch lines in the group's mean-error log.
+    int LoggedEpochs(const NetworkGroup& group) { return CountLines(Read(group.szMeanErrorLog)) - 5; }
+
+    std::vector<float> m_before;
+};
+
+// Clicks and an Escape made while the epochs go reach the window at once: the
+// commands are disabled then, the Escape stops the run, and nothing is left
+// over to act on when it has ended.
+TEST_F(LiveRun, InputDuringARunIsNotActedOnAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(SetUpRun(kMlpGroup));
+    const bool bSyntax = Window().IsChecked(IDC_SYNTAX_CHECK);
+    std::vector<int> enabledDuringRun;
+    WorkDirLock other;
+    WorkDirLock::Result lockDuringRun = WorkDirLock::Result::Held;
+    AtEpoch(5, [&] {
+        lockDuringRun = other.TryAcquire(m_dir.Path().string());
+        for (const ControlTemplate& c : MainDialogTemplate())
+            if (c.nId != 0 && Enabled(c.nId)) enabledDuringRun.push_back(c.nId);
+        for (int nId : {IDC_CONVERT, IDC_RECOGNIZE_PLATES, IDC_OPEN_PICTURE, IDC_SYNTAX_CHECK, IDOK}) PostClick(nId);
+        PostEscape(&Window());
+    });
+    Train(kMlpGroup, Params(1, 0.1f, 0.1f, 300));
+
+    EXPECT_EQ(enabledDuringRun, std::vector<int>{IDC_STOP_TRAINING});
+    // The working directory stays locked from the click to the end of the run.
+    EXPECT_EQ(lockDuringRun, WorkDirLock::Result::Busy);
+    EXPECT_EQ(other.TryAcquire(m_dir.Path().string()), WorkDirLock::Result::Held);
+    other.Release();
+    EXPECT_TRUE(m_prompts.FileRequests().empty());
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(Window().IsChecked(IDC_SYNTAX_CHECK), bSyntax);
+    EXPECT_TRUE(Window().isVisible());
+    // The Escape stopped the run at the end of the epoch it came in.
+    EXPECT_TRUE(Text1003().starts_with(kStopTextStart)) << Text1003();
+    EXPECT_TRUE(LoggedEpochs(kMlpGroup) == 5 || LoggedEpochs(kMlpGroup) == 6) << LoggedEpochs(kMlpGroup);
+
+    // After the run the same input works as it always did.
+    m_prompts.AnswerFileDialog(std::nullopt);
+    Click(IDC_CONVERT);
+    EXPECT_EQ(m_prompts.FileRequests().size(), 1u);
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+    EXPECT_FALSE(Window().isVisible());
+}
+
+enum class StopBy { Button, Escape, EscapeInCurveWindow };
+struct StopByCase {
+    const char* name;
+    bool bMlp2;
+    StopBy by;
+};
+void PrintTo(const StopByCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedRun : public LiveRun, public ::testing::WithParamInterface<StopByCase> {};
+
+// Stopped in epoch 120, past a test: the logs keep the 120 epochs and the
+// test, the trained files stay byte for byte, the network gets its weights
+// back and can be trained again.
+TEST_P(StoppedRun, EndsAtTheEpochBoundaryAndKeepsTheTrainedFiles) {
+    const StopByCase& c = GetParam();
+    const NetworkGroup& group = c.bMlp2 ? kMlp2Group : kMlpGroup;
+    ASSERT_NO_FATAL_FAILURE(SetUpRun(group));
+    bool bStopShown = false;
+    AtEpoch(120, [&] {
+        bStopShown = Window().IsControlVisible(IDC_STOP_TRAINING) && Enabled(IDC_STOP_TRAINING);
+        switch (c.by) {
+        case StopBy::Button: Click(IDC_STOP_TRAINING); break;
+        case StopBy::Escape: QTest::keyClick(&Window(), Qt::Key_Escape); break;
+        case StopBy::EscapeInCurveWindow: QTest::keyClick(&Window().CurveWindow(), Qt::Key_Escape); break;
+        }
+    });
+    Train(group, Params(1, 0.1f, 0.1f, 300));
+
+    EXPECT_TRUE(bStopShown);
+    EXPECT_FALSE(Window().IsControlVisible(IDC_STOP_TRAINING));
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_TRUE(std::regex_match(Text1003(), std::regex(kStopTextStart + "120\\. epohe!\nUcenje je trajalo: 00 sati, "
+                                                                          "00 minuta i \\d\\d sekundi\n.+")))
+        << Text1003();
+    const std::string strMeanLog = Read(group.szMeanErrorLog);
+    EXPECT_EQ(LoggedEpochs(group), 120);
+    EXPECT_TRUE(strMeanLog.ends_with("\n\n" + Text1003())) << strMeanLog.substr(strMeanLog.size() - 200);
+    EXPECT_EQ(Read(group.szTestErrorLog), kTestLogHeader + "\n100 epoha : 1.000000");
+    for (const char* szName : group.szTrainedWeights) EXPECT_EQ(Read(szName), std::string("earlier ") + szName);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(Weights(Net(group)), m_before);
+    for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE, group.nTrainId}) EXPECT_TRUE(Enabled(nId)) << nId;
+    EXPECT_FALSE(Enabled(group.nClassifyId));
+    EXPECT_TRUE(Window().isVisible());
+
+    Dlg().SetEpochObserver(nullptr);
+    Train(group, Params(1, 0.1f, 0.1f, 20));
+    EXPECT_TRUE(Text1003().ends_with("\nUkupno 20 epoha")) << Text1003();
+    EXPECT_NE(Read(group.szTrainedWeights[0]), std::string("earlier ") + group.szTrainedWeights[0]);
+    EXPECT_FALSE(Enabled(group.nTrainId));
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, StoppedRun, ::testing::Values(
+    StopByCase{"MlpByTheStopButton", false, StopBy::Button},
+    StopByCase{"MlpByEscape", false, StopBy::Escape},
+    StopByCase{"MlpByEscapeInTheCurveWindow", false, StopBy::EscapeInCurveWindow},
+    StopByCase{"Mlp2ByTheStopButton", true, StopBy::Button},
+    StopByCase{"Mlp2ByEscape", true, StopBy::Escape}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The curve gets every epoch as it is shown, and reads back the same from the
+// logs through the context menu once the run has ended.
+TEST_F(LiveRun, TheCurveReceivesOnePointPerEpoch) {
+    ASSERT_NO_FATAL_FAILURE(SetUpRun(kMlpGroup));
+    std::vector<size_t> pointsAtEpoch;
+    Dlg().SetEpochObserver([&](const EpochReport&) {
+        pointsAtEpoch.push_back(Window().CurveWindow().Curve().meanErrors.size());
+    });
+    Train(kMlpGroup, Params(1, 0.1f, 0.1f, 201));
+
+    ASSERT_EQ(pointsAtEpoch.size(), 201u);
+    for (size_t i = 0; i < pointsAtEpoch.size(); ++i) ASSERT_EQ(pointsAtEpoch[i], i + 1);
+    const TrainingCurveWindow& curveWindow = Window().CurveWindow();
+    EXPECT_TRUE(curveWindow.isVisible());
+    EXPECT_EQ(curveWindow.windowTitle(), "Krivulja ucenja MLP");
+    const TrainingCurve live = curveWindow.Curve();
+    ASSERT_EQ(live.tests.size(), 2u);
+    EXPECT_EQ(live.tests[1].nEpoch, 200);
+
+    Window().CurveWindow().close();
+    std::unique_ptr<QMenu> menu = Window().ContextMenu();
+    QAction* pMlpCurve = nullptr;
+    for (QAction* pAction : menu->actions())
+        if (pAction->text().startsWith("Krivulja ucenja MLP ")) pMlpCurve = pAction;
+    ASSERT_NE(pMlpCurve, nullptr);
+    pMlpCurve->trigger();
+    EXPECT_TRUE(curveWindow.isVisible());
+    const TrainingCurve& logged = curveWindow.Curve();
+    ASSERT_EQ(logged.meanErrors.size(), live.meanErrors.size());
+    for (size_t i = 0; i < logged.meanErrors.size(); ++i)
+        EXPECT_EQ(FormatFixed(logged.meanErrors[i]), FormatFixed(live.meanErrors[i])) << "epoch " << i + 1;
+    ASSERT_EQ(logged.tests.size(), 2u);
+    EXPECT_EQ(logged.tests[1].nEpoch, 200);
+    EXPECT_EQ(FormatFixed(logged.tests[1].fError), FormatFixed(live.tests[1].fError));
+}
+
+// The MLP2 entry reads the MLP2 logs; a log that is missing or no log is named.
+TEST_F(LiveRun, TheContextMenuNamesALogItCannotRead) {
+    WriteOneHotNets();
+    Start();
+    auto trigger = [&](const QString& strStart) {
+        std::unique_ptr<QMenu> menu = Window().ContextMenu();
+        for (QAction* pAction : menu->actions())
+            if (pAction->text().startsWith(strStart)) return pAction->trigger(), true;
+        return false;
+    };
+    ASSERT_TRUE(trigger("Krivulja ucenja MLP2"));
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kLogNotOpened + (m_dir / "sr_grMLP2.txt")});
+    WriteFile(m_dir / "sr_grMLP2.txt", MeanLogHeader(Params(1, 0.1f, 0.1f, 300)) + "0.5\n0.4\n0.3\n");
+    WriteFile(m_dir / "test_errMLP2.txt", "garbage");
+    m_prompts.ClearMessages();
+    ASSERT_TRUE(trigger("Krivulja ucenja MLP2"));
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kNotATrainingLog + (m_dir / "test_errMLP2.txt")});
+    EXPECT_FALSE(Window().CurveWindow().isVisible());
+    WriteFile(m_dir / "test_errMLP2.txt", kTestLogHeader + "\n100 epoha : 0.5\n200 epoha : 0.25");
+    m_prompts.ClearMessages();
+    ASSERT_TRUE(trigger("Krivulja ucenja MLP2"));
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(Window().CurveWindow().Curve().meanErrors, (std::vector<float>{0.5f, 0.4f, 0.3f}));
+    EXPECT_EQ(Window().CurveWindow().Curve().tests.size(), 2u);
+    EXPECT_EQ(Window().CurveWindow().windowTitle(), "Krivulja ucenja MLP2");
+}
+
+class CloseDuringRun : public LiveRun, public ::testing::WithParamInterface<bool> {};
+
+// Closing the window while the epochs go asks first: No lets the run go on to
+// its end, Yes stops it after the epoch and closes the window once it ended.
+TEST_P(CloseDuringRun, AsksFirst) {
+    const bool bYes = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpRun(kMlpGroup));
+    m_prompts.AnswerQuestion(bYes);
+    AtEpoch(10, [&] { Window().close(); });
+    Train(kMlpGroup, Params(1, 0.1f, 0.1f, 40));
+
+    EXPECT_EQ(m_prompts.Questions(), std::vector<std::string>{msg::kStopTrainingAndClose});
+    EXPECT_EQ(Window().isVisible(), !bYes);
+    EXPECT_EQ(LoggedEpochs(kMlpGroup), bYes ? 10 : 40);
+    EXPECT_EQ(Read(kMlpGroup.szTrainedWeights[0]) == "earlier trained_w12f.mlp", bYes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Training, CloseDuringRun, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
+
+struct PlaceCase {
+    const char* name;
+    QRect screen, main;
+    QSize size;
+    QRect want;
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class CurvePlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(CurvePlace, BesideTheMainWindowElseOverItsFreeArea) {
+    const PlaceCase& c = GetParam();
+    const QRect freeArea(c.main.topLeft() + QPoint(0, 30), QSize(430, 300));
+    EXPECT_EQ(PlaceCurveWindow(c.screen, c.main, c.size, freeArea), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, CurvePlace, ::testing::Values(
+    PlaceCase{"RightOfIt", {0, 0, 1920, 1080}, {100, 100, 800, 620}, {560, 380}, {908, 100, 560, 380}},
+    PlaceCase{"LeftOfItAtTheRightEdge", {0, 0, 1920, 1080}, {1100, 50, 800, 620}, {560, 380}, {532, 50, 560, 380}},
+    PlaceCase{"SlidUpToFitTheScreen", {0, 0, 1920, 1080}, {100, 900, 800, 170}, {560, 380}, {908, 700, 560, 380}},
+    PlaceCase{"BelowIt", {0, 0, 1024, 1200}, {0, 0, 800, 620}, {560, 380}, {0, 628, 560, 380}},
+    PlaceCase{"OverItsFreeAreaOnASmallScreen", {0, 0, 1024, 768}, {0, 0, 800, 620}, {560, 380}, {0, 30, 430, 300}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
 
 #include <QImage>
 #include <QSvgRenderer>
@@ -378,6 +379,25 @@ int WaitForCli(pid_t pid) {
     int nStatus = 0;
     waitpid(pid, &nStatus, 0);
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+// Ctrl-C stops a run after its epoch: exit 130, the trained set of before kept.
+TEST_F(Cli, TrainStopsAfterTheEpochOnInterrupt) {
+    ASSERT_EQ(Run({"init-weights", "--seed", "7"}).nStatus, 0);
+    for (const char* szName : {"trained_w12f.mlp", "trained_w23f.mlp"}) WriteFile(Work(szName), szName);
+    const pid_t pid = StartCli({"-C", m_work.string(), "train", "--epochs", "10000"}, m_scratch / "stdout.txt",
+                               m_scratch / "stderr.txt");
+    ASSERT_GT(pid, 0);
+    // The epochs have begun once the log has lines.
+    for (int i = 0; i < 3000 && ReadFile(Work("sr_gr.txt")).size() < 200; ++i) usleep(10000);
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    EXPECT_EQ(WaitForCli(pid), 130);
+    for (const char* szName : {"trained_w12f.mlp", "trained_w23f.mlp"}) EXPECT_EQ(ReadFile(Work(szName)), szName);
+    const std::string strErr = ReadFile(m_scratch / "stderr.txt");
+    EXPECT_EQ(strErr.rfind("Treniranje prekinuto nakon ", 0), 0u) << strErr;
+    const std::string strLog = ReadFile(Work("sr_gr.txt"));
+    EXPECT_NE(strLog.find("\n\nTreniranje prekinuto nakon "), std::string::npos) << strLog.substr(0, 300);
+    EXPECT_EQ(ReadFile(m_scratch / "stdout.txt"), "");
 }
 
 // Two classifications of different pictures at once in one working directory

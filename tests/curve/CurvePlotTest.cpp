@@ -1,5 +1,6 @@
 // The drawing of the training curve: its axes, and the PNG and SVG pictures.
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -50,13 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Curves, CurveAxesFor, ::testing::Values(
     AxesCase{"TestBeyondTheMeanLog", 150, 0.3f, 0.1f, {{1000, 0.2f}}, {1000, 200, -2, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The demo's MLP2 curve: 505 epochs, tests at 100 to 500.
-TrainingCurve DemoCurve() {
+// A run of 505 epochs falling from 0.4 to 0.0004, tested at 100 to 500.
+TrainingCurve LongCurve() {
     TrainingCurve curve;
-    std::string strFailed;
-    EXPECT_EQ(ReadTrainingLogs(std::string(VELMOR_DEMO_DIR) + "/sr_grMLP2.txt",
-                               std::string(VELMOR_DEMO_DIR) + "/test_errMLP2.txt", curve, strFailed),
-              LogStatus::Ok);
+    for (int e = 1; e <= 505; ++e)
+        curve.AddEpoch(0.4f * std::pow(0.001f, (e - 1) / 504.0f), e % 100 == 0, 0.08f - 0.008f * (e / 100));
     return curve;
 }
 
@@ -76,7 +75,7 @@ constexpr QRgb kMean = 0x1F57AA, kTest = 0xC82828, kThreshold = 0x1E823C;
 
 TEST(CurvePicture, PngShowsTheMeanTheTestsAndTheThreshold) {
     TempDir dir;
-    const TrainingCurve curve = DemoCurve();
+    const TrainingCurve curve = LongCurve();
     ASSERT_TRUE(SaveTrainingCurve(dir / "curve.png", curve, CurveTitle(true), 640, 400));
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(dir / "curve.png"), "PNG"));
@@ -95,7 +94,7 @@ TEST(CurvePicture, PngShowsTheMeanTheTestsAndTheThreshold) {
 
 TEST(CurvePicture, SvgIsAValidPictureOfTheSameDrawing) {
     TempDir dir;
-    ASSERT_TRUE(SaveTrainingCurve(dir / "curve.svg", DemoCurve(), CurveTitle(true), 800, 500));
+    ASSERT_TRUE(SaveTrainingCurve(dir / "curve.svg", LongCurve(), CurveTitle(true), 800, 500));
     const std::string strSvg = ReadFile(dir / "curve.svg");
     EXPECT_NE(strSvg.find("<svg"), std::string::npos);
     EXPECT_NE(strSvg.find("Krivulja ucenja MLP2"), std::string::npos);
@@ -113,7 +112,7 @@ TEST(CurvePicture, SvgIsAValidPictureOfTheSameDrawing) {
 
 TEST(CurvePicture, RefusesOtherNamesAndKeepsAFileItCannotReplace) {
     TempDir dir;
-    const TrainingCurve curve = DemoCurve();
+    const TrainingCurve curve = LongCurve();
     WriteFile(dir / "curve.txt", "earlier");
     EXPECT_FALSE(SaveTrainingCurve(dir / "curve.txt", curve, CurveTitle(false)));
     EXPECT_EQ(ReadFile(dir / "curve.txt"), "earlier");
@@ -129,7 +128,7 @@ TEST(CurvePicture, AnEmptyCurveOrATinyAreaDrawsWithoutPoints) {
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(dir / "empty.png")));
     EXPECT_GT(CountColour(image, kThreshold), 100);
-    ASSERT_TRUE(SaveTrainingCurve(dir / "tiny.png", DemoCurve(), CurveTitle(false), 3, 2));
+    ASSERT_TRUE(SaveTrainingCurve(dir / "tiny.png", LongCurve(), CurveTitle(false), 3, 2));
 }
 
 }  // namespace

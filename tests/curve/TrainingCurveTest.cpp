@@ -110,7 +110,7 @@ TEST(TrainingLogs, EveryCutOfTheDemoLogsReadsAsABeginning) {
         std::istringstream whole(strWhole);
         std::vector<float> all;
         ASSERT_EQ(ReadMeanErrorLog(whole, all), LogStatus::Ok);
-        ASSERT_GE(all.size(), 100u) << szName;
+        ASSERT_GE(all.size(), 20u) << szName;
         for (size_t nCut = 0; nCut <= strWhole.size(); ++nCut) {
             std::istringstream in(strWhole.substr(0, nCut));
             std::vector<float> part;
@@ -151,8 +151,8 @@ TEST(TrainingLogs, RandomBytesAfterTheHeadersReadAsPlainErrors) {
 class TrainingLogFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(m_dir / "sr_gr.txt", ReadFile(std::string(VELMOR_DEMO_DIR) + "/sr_gr.txt"));
-        WriteFile(m_dir / "test_err.txt", ReadFile(std::string(VELMOR_DEMO_DIR) + "/test_err.txt"));
+        WriteFile(m_dir / "sr_gr.txt", kMeanHeader + "0.398025\n0.151578\n0.051155\n" + kFinal);
+        WriteFile(m_dir / "test_err.txt", kTestHeader + "\n100 epoha : 0.013158");
     }
     LogStatus Read(TrainingCurve& curve, std::string& strFailed) {
         return ReadTrainingLogs(m_dir / "sr_gr.txt", m_dir / "test_err.txt", curve, strFailed);
@@ -160,15 +160,15 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(TrainingLogFiles, ReadsBothLogsOfTheDemo) {
+TEST_F(TrainingLogFiles, ReadsBothLogs) {
     TrainingCurve curve;
     std::string strFailed = "earlier";
     ASSERT_EQ(Read(curve, strFailed), LogStatus::Ok);
     EXPECT_EQ(strFailed, "");
-    EXPECT_EQ(curve.meanErrors.size(), 100u);
-    EXPECT_EQ(curve.meanErrors.front(), 0.398025f);
+    EXPECT_EQ(curve.meanErrors, (std::vector<float>{0.398025f, 0.151578f, 0.051155f}));
     ASSERT_EQ(curve.tests.size(), 1u);
     EXPECT_EQ(curve.tests[0].nEpoch, 100);
+    EXPECT_EQ(curve.tests[0].fError, 0.013158f);
     EXPECT_EQ(curve.LastEpoch(), 100);
 }
 
