@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "Cp1250.h"
 #include "TrainButtonDlg.h"
@@ -16,6 +17,8 @@ void QtPrompts::Message(const std::string& strText) {
 bool QtPrompts::Ask(const std::string& strQuestion) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"), QString::fromUtf8(Cp1250ToUtf8(strQuestion)),
                     QMessageBox::Yes | QMessageBox::No, m_pParent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Da"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Ne"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

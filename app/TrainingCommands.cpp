@@ -47,6 +47,11 @@ std::string TrainingShapeProblem(const CMlp& net, const NetworkGroup& group) {
     return {};
 }
 
+// A button or check box: a control that runs a command.
+bool IsCommandControl(const ControlTemplate& c) {
+    return c.kind == ControlKind::DefaultButton || c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox;
+}
+
 // Every weight of the network, hidden layer first, for putting them back.
 std::vector<float> AllWeights(const CMlp& net) {
     std::vector<float> weights;
@@ -144,7 +149,7 @@ void CVelmorDlg::TrainNetwork(const NetworkGroup& group) {
     // then, and no input waits for the run's end: every control but the stop
     // is disabled until the run has ended.
     for (const ControlTemplate& c : MainDialogTemplate()) {
-        if (c.nId == 0 || c.nId == IDC_STOP_TRAINING) continue;
+        if (!IsCommandControl(c) || c.nId == IDC_STOP_TRAINING) continue;
         pRun->enabledBefore.emplace_back(c.nId, m_controls.IsControlEnabled(c.nId));
         m_controls.EnableControl(c.nId, false);
     }

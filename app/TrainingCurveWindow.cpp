@@ -1,12 +1,15 @@
 #include "TrainingCurveWindow.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include "CurvePlot.h"
 
-TrainingCurveWindow::TrainingCurveWindow(QWidget* pParent) : QWidget(pParent, Qt::Window) {
+// A tool window: the window manager keeps it above the main window.
+TrainingCurveWindow::TrainingCurveWindow(QWidget* pParent) : QWidget(pParent, Qt::Tool) {
     setObjectName(QStringLiteral("trainingCurve"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMinimumSize(320, 220);
@@ -31,8 +34,9 @@ void TrainingCurveWindow::ShowBeside(QWidget* pMain, const QRect& freeArea) {
         const QRect inner = pMain->geometry(), outer = pMain->frameGeometry();
         const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                              outer.bottom() - inner.bottom());
-        const QRect place = PlaceCurveWindow(pMain->screen()->availableGeometry(), outer, size().grownBy(frame),
-                                             freeArea.translated(pMain->mapToGlobal(QPoint(0, 0))));
+        const QRect place =
+            PlaceCurveWindow(pMain->screen()->availableGeometry(), outer, size().grownBy(frame),
+                             minimumSize().grownBy(frame), freeArea.translated(pMain->mapToGlobal(QPoint(0, 0))));
         setGeometry(place.marginsRemoved(frame));
         m_bPlaced = true;
     }
@@ -53,22 +57,34 @@ void TrainingCurveWindow::keyPressEvent(QKeyEvent* pEvent) {
     QWidget::keyPressEvent(pEvent);
 }
 
-QRect PlaceCurveWindow(const QRect& screen, const QRect& mainFrame, const QSize& size, const QRect& freeArea) {
+QRect PlaceCurveWindow(const QRect& screen, const QRect& mainFrame, const QSize& size, const QSize& minimum,
+                       const QRect& freeArea) {
     constexpr int kGap = 8;
-    const QPoint beside[] = {
-        {mainFrame.right() + 1 + kGap, mainFrame.top()},
-        {mainFrame.left() - kGap - size.width(), mainFrame.top()},
-        {mainFrame.left(), mainFrame.bottom() + 1 + kGap},
-        {mainFrame.left(), mainFrame.top() - kGap - size.height()},
+    // The room on each side of the main window, in the order tried.
+    const QRect sides[] = {
+        QRect(QPoint(mainFrame.right() + 1 + kGap, screen.top()), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(mainFrame.left() - 1 - kGap, screen.bottom())),
+        QRect(QPoint(screen.left(), mainFrame.bottom() + 1 + kGap), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(screen.right(), mainFrame.top() - 1 - kGap)),
     };
-    for (const QPoint& at : beside) {
-        // Slid along the main window's edge, it may still fit the screen.
-        QRect place(at, size);
-        if (place.bottom() > screen.bottom()) place.moveBottom(screen.bottom());
-        if (place.right() > screen.right()) place.moveRight(screen.right());
-        if (place.top() < screen.top()) place.moveTop(screen.top());
-        if (place.left() < screen.left()) place.moveLeft(screen.left());
-        if (screen.contains(place) && !place.intersects(mainFrame)) return place;
+    // Whole where it fits, else as large as the room allows.
+    for (bool bShrink : {false, true}) {
+        for (const QRect& room : sides) {
+            const QSize placed = bShrink ? size.boundedTo(room.size()) : size;
+            if (placed.width() < minimum.width() || placed.height() < minimum.height() || placed.width() > room.width() ||
+                placed.height() > room.height())
+                continue;
+            // Next to the main window's edge, slid along it to stay on the room.
+            QRect place(room.topLeft(), placed);
+            if (&room == &sides[0] || &room == &sides[1]) {
+                place.moveTop(std::clamp(mainFrame.top(), room.top(), room.bottom() + 1 - placed.height()));
+                if (&room == &sides[1]) place.moveRight(room.right());
+            } else {
+                place.moveLeft(std::clamp(mainFrame.left(), room.left(), room.right() + 1 - placed.width()));
+                if (&room == &sides[3]) place.moveBottom(room.bottom());
+            }
+            return place;
+        }
     }
     return QRect(freeArea.topLeft(), size.boundedTo(freeArea.size()));
 }

@@ -40,8 +40,9 @@ private:
     bool m_bPlaced = false;
 };
 
-/// Where the curve window's frame of the given size goes on screen: beside
-/// the main window's frame (right, left, below, above) where it fits whole;
-/// else over freeArea, the part of the main window that holds no control,
-/// shrunk to it. All in screen coordinates.
-QRect PlaceCurveWindow(const QRect& screen, const QRect& mainFrame, const QSize& size, const QRect& freeArea);
+/// Where the curve window's frame goes on screen: beside the main window's
+/// frame (right, left, below, above) where the given size fits, else where
+/// the most of it down to the minimum does; failing that over freeArea, the
+/// part of the main window that holds no control. All in screen coordinates.
+QRect PlaceCurveWindow(const QRect& screen, const QRect& mainFrame, const QSize& size, const QSize& minimum,
+                       const QRect& freeArea);

@@ -1,7 +1,9 @@
 #!/bin/sh
 # docs/screenshot.png: the real main window after it recognised one demo
-# plate, drawn on a virtual X server. Builds what is missing, installs Xvfb
-# when it is missing (Debian), and works in a fresh copy of demo/.
+# plate, and docs/curve.png: the training curve of the demo's MLP2 training
+# run in the real window, both drawn on a virtual X server. Builds what is
+# missing, installs Xvfb when it is missing (Debian), and works in fresh
+# copies of demo/.
 # Usage: scripts/screenshot.sh [PLATE_DIR_IN_DEMO]   (default plates/05)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,11 +26,12 @@ cleanup() {
 }
 trap cleanup EXIT
 cp -r "$root/demo" "$work/demo"
+cp -r "$root/demo" "$work/training"
 
 # The first free display number from 99 up.
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 tries=0
 until [ -e "/tmp/.X11-unix/X$display" ]; do
@@ -39,11 +42,16 @@ done
 
 first=$(ls "$work/demo/$plate" | head -n 1)
 (cd "$work/demo" && DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build/tools/velmor-shot" "$plate/$first" "$work/shot.png")
+(cd "$work/training" && DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build/tools/velmor-shot" --curve "$work/curve.png")
 mkdir -p "$root/docs"
-# Few colours: keep the committed picture small.
-if command -v convert >/dev/null; then
-    convert "$work/shot.png" -strip -colors 64 "PNG8:$root/docs/screenshot.png"
-else
-    cp "$work/shot.png" "$root/docs/screenshot.png"
-fi
-echo "wrote docs/screenshot.png"
+# Few colours: keep the committed pictures small.
+for name in screenshot curve; do
+    from=$work/shot.png
+    [ "$name" = curve ] && from=$work/curve.png
+    if command -v convert >/dev/null; then
+        convert "$from" -strip -colors 64 "PNG8:$root/docs/$name.png"
+    else
+        cp "$from" "$root/docs/$name.png"
+    fi
+done
+echo "wrote docs/screenshot.png and docs/curve.png"

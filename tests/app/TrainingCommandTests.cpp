@@ -1105,7 +1105,9 @@ TEST_F(LiveRun, InputDuringARunIsNotActedOnAfterIt) {
     });
     Train(kMlpGroup, Params(1, 0.1f, 0.1f, 300));
 
-    EXPECT_EQ(enabledDuringRun, std::vector<int>{IDC_STOP_TRAINING});
+    // Of the commands only the stop; the texts stay as they are, not greyed.
+    EXPECT_EQ(enabledDuringRun, (std::vector<int>{IDC_PICTURE_PATH, IDC_COUNTRY_CODE, IDC_REGISTRATION, IDC_MLP2_GROUP,
+                                                  IDC_STOP_TRAINING}));
     // The working directory stays locked from the click to the end of the run.
     EXPECT_EQ(lockDuringRun, WorkDirLock::Result::Busy);
     EXPECT_EQ(other.TryAcquire(m_dir.Path().string()), WorkDirLock::Result::Held);
@@ -1272,7 +1274,6 @@ INSTANTIATE_TEST_SUITE_P(Training, CloseDuringRun, ::testing::Bool(),
 struct PlaceCase {
     const char* name;
     QRect screen, main;
-    QSize size;
     QRect want;
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
@@ -1282,15 +1283,18 @@ class CurvePlace : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(CurvePlace, BesideTheMainWindowElseOverItsFreeArea) {
     const PlaceCase& c = GetParam();
     const QRect freeArea(c.main.topLeft() + QPoint(0, 30), QSize(430, 300));
-    EXPECT_EQ(PlaceCurveWindow(c.screen, c.main, c.size, freeArea), c.want);
+    EXPECT_EQ(PlaceCurveWindow(c.screen, c.main, QSize(560, 380), QSize(320, 220), freeArea), c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurvePlace, ::testing::Values(
-    PlaceCase{"RightOfIt", {0, 0, 1920, 1080}, {100, 100, 800, 620}, {560, 380}, {908, 100, 560, 380}},
-    PlaceCase{"LeftOfItAtTheRightEdge", {0, 0, 1920, 1080}, {1100, 50, 800, 620}, {560, 380}, {532, 50, 560, 380}},
-    PlaceCase{"SlidUpToFitTheScreen", {0, 0, 1920, 1080}, {100, 900, 800, 170}, {560, 380}, {908, 700, 560, 380}},
-    PlaceCase{"BelowIt", {0, 0, 1024, 1200}, {0, 0, 800, 620}, {560, 380}, {0, 628, 560, 380}},
-    PlaceCase{"OverItsFreeAreaOnASmallScreen", {0, 0, 1024, 768}, {0, 0, 800, 620}, {560, 380}, {0, 30, 430, 300}}),
+    PlaceCase{"RightOfIt", {0, 0, 1920, 1080}, {100, 100, 800, 620}, {908, 100, 560, 380}},
+    PlaceCase{"LeftOfItAtTheRightEdge", {0, 0, 1920, 1080}, {1100, 50, 800, 620}, {532, 50, 560, 380}},
+    PlaceCase{"SlidUpToStayOnTheScreen", {0, 0, 1920, 1080}, {100, 900, 800, 170}, {908, 700, 560, 380}},
+    PlaceCase{"BelowIt", {0, 0, 1024, 1200}, {0, 0, 800, 620}, {0, 628, 560, 380}},
+    PlaceCase{"AboveIt", {0, 0, 1024, 1200}, {0, 560, 800, 620}, {0, 172, 560, 380}},
+    PlaceCase{"NarrowerBesideItWhenNoSideHoldsItWhole", {0, 0, 1600, 1000}, {336, 120, 910, 720},
+              {1254, 120, 346, 380}},
+    PlaceCase{"OverItsFreeAreaOnASmallScreen", {0, 0, 1024, 768}, {0, 0, 800, 620}, {0, 30, 430, 300}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
