@@ -86,7 +86,7 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
         strContent += ClassChar(group, c) + "    :    " + std::to_string(counts[c]) + "\n";
     if (!bNothingClassified) {
         m_lastClassification.bReportWritten = ReplaceFileContent(strReport, strContent);
-        if (!m_lastClassification.bReportWritten) Message(msg::kFileNotWritten + Utf8ToCp1250(strReport));
+        if (!m_lastClassification.bReportWritten) Message(msg::kFileNotOpened);
     }
     if (group.bMlp2) m_controls.EnableControl(group.nRecognizeId, true);
     UpdateData();

@@ -282,6 +282,8 @@ int RunClassify(QCommandLineParser& parser, const std::string& strWorkDir) {
     // Counts missing pictures whose working file could not be written are no result.
     if (!outcome.strWorkingFileNotWritten.empty())
         PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(outcome.strWorkingFileNotWritten));
+    else if (!outcome.bReportWritten)  // the window's message names no file
+        std::fprintf(stderr, "velmor-cli: the report %s could not be written\n", strReport.c_str());
     if (!outcome.bReportWritten || !outcome.strWorkingFileNotWritten.empty()) return kFailure;
     PrintFile(strReport);
     return kSuccess;

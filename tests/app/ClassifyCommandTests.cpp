@@ -118,6 +118,7 @@ TEST_P(ClassifyCommand, DirectoryWithoutPicturesReplacesTheReportWithZeros) {
     Classify(strDir + "/notes.txt");
     EXPECT_TRUE(m_prompts.Messages().empty());
     EXPECT_EQ(ReadFile(m_dir / "klasifikacija/prazno.txt"), ExpectedReport({}));
+    EXPECT_TRUE(Dlg().LastClassification().bReportWritten);
     // MLP2's recognition opens up after a confirmed run even when nothing loaded.
     EXPECT_EQ(Enabled(c.nRecognize), c.bRecognizeEnabledAfter);
 }
@@ -127,8 +128,8 @@ TEST_P(ClassifyCommand, MissingReportDirectoryLosesTheCounts) {
     fs::remove(m_dir.Path() / "klasifikacija");
     const std::string strDir = MakeSamples("uzorci", {{"1.bmp", '8'}});
     Classify(strDir + "/1.bmp");
-    EXPECT_EQ(m_prompts.Messages(),
-              std::vector<std::string>{std::string(msg::kFileNotWritten) + (m_dir / "klasifikacija/uzorci.txt")});
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{"Nije uspjelo otvaranje datoteke!"});
+    EXPECT_FALSE(Dlg().LastClassification().bReportWritten);
     EXPECT_FALSE(fs::exists(m_dir.Path() / "klasifikacija"));
     EXPECT_FALSE(Dlg().Picture().isNull());  // the walk itself ran
     EXPECT_EQ(Dlg().PicturePath(), "");

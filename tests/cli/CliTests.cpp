@@ -600,6 +600,17 @@ TEST_F(Cli, ClassifyAndPlatesPrintTheirReports) {
     EXPECT_EQ(empty.strOut, "n / a : \n");
 }
 
+// The window's exact message, then the tool's own line naming the report.
+TEST_F(Cli, ClassifyFailsWhenItsReportCannotBeWritten) {
+    Train();
+    fs::remove(Work("klasifikacija"));
+    RunResult result = Run({"classify", (m_root / "pictures")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "Nije uspjelo otvaranje datoteke!\nvelmor-cli: the report " +
+                                 Work("klasifikacija/pictures.txt") + " could not be written\n");
+    EXPECT_EQ(result.strOut, "");
+}
+
 TEST_F(Cli, SyntaxPrintsTheCorrectedStrings) {
     EXPECT_EQ(Run({"syntax", "H3", "0G123AB"}).strOut, "HR : OG123AB\n");
     EXPECT_EQ(Run({"syntax", "HR", "ZG123ČŽ"}).strOut, "HR : ZG123CZ\n");
