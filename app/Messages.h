@@ -37,6 +37,8 @@ inline constexpr const char* kInitFailed = "Neuspjesna inicijalizacija cvorova m
 /// A training run whose weights overflowed: the old trained set stays.
 inline constexpr const char* kWeightsNotFinite =
     "Tezine mreze nakon treniranja nisu konacni brojevi (nan ili inf)! Istrenirani skup tezina nije spremljen.";
+inline constexpr const char* kNoWeightsForPlates =
+    "Mreza jos nema ucitanih tezina: inicijalizirajte je prije raspoznavanja tablica!";
 
 /// Followed by the full path of the missing sample file.
 inline constexpr const char* kSampleMissing = "Nije pronadjena datoteka s ulaznim uzorkom:\n  ";

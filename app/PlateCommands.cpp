@@ -30,7 +30,15 @@ void CVelmorDlg::ClassifyLoadedPicture(const std::string& strPictureName) {
         m_strRegistration += strChar;
 }
 
+bool CVelmorDlg::RefusePlatesWithoutWeights() {
+    if (m_pMlp->IsWired()) return false;
+    // An unwired network would name every character by its last class.
+    Message(msg::kNoWeightsForPlates);
+    return true;
+}
+
 void CVelmorDlg::OnRecognizePlate() {
+    if (RefusePlatesWithoutWeights()) return;
     m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
     std::optional<std::string> chosen =
         ChooseFileOrCancel(PictureDialog(msg::kDirectoryDialogTitle), {IDC_RECOGNIZE_CHAR});
@@ -54,6 +62,7 @@ void CVelmorDlg::OnRecognizePlate() {
 }
 
 void CVelmorDlg::OnRecognizePlates() {
+    if (RefusePlatesWithoutWeights()) return;
     m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
     FileDialogRequest request{msg::kSubdirectoriesDialogTitle, {{"All files", "*.*"}}, InitialDir()};
     std::optional<std::string> chosen = ChooseFileOrCancel(request, {IDC_RECOGNIZE_CHAR});

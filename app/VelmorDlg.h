@@ -167,6 +167,8 @@ private:
     void RecognizeChar(const NetworkGroup& group);
     void ClassifySamples(const NetworkGroup& group);
     void ClassifyLoadedPicture(const std::string& strPictureName);
+    /// Says so and returns true when the MLP holds no weights to read plates with.
+    bool RefusePlatesWithoutWeights();
 
     ControlPanel& m_controls;
     Prompts& m_prompts;

@@ -378,11 +378,14 @@ int RunPlateCommand(QCommandLineParser& parser, const std::string& strWorkDir, c
     const std::string strDir = Native(parser.positionalArguments().front());
     if (!IsDirectory(strDir)) return NoDirectory(strDir);
     Session session(strWorkDir, false);
-    if (!session.Usable() || !session.Initialise(true)) return kFailure;
+    if (!session.Usable()) return kFailure;
+    // Without a weight set the command itself refuses, with the window's message.
+    const bool bInitialised = session.Initialise(true);
     session.Panel().SetCheck(IDC_SYNTAX_CHECK, parser.isSet(kSyntaxOption));
     session.Prompts().m_fileAnswer = AnyFileIn(strDir);
     const int nBefore = session.Prompts().MessageCount();
     session.Dlg().OnCommand(nCommandId);
+    if (!bInitialised) return kFailure;
     return printResult(session, nBefore);
 }
 

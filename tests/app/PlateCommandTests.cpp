@@ -335,32 +335,42 @@ TEST_F(PlateTest, InputLayerLargerThanThePixelVectorGivesQuestionMarks) {
     ExpectPlate("?", "?");
 }
 
-// 1036 is usable from start-up, before the network can answer.
+// 1036 is usable from start-up, before the network holds weights; it then
+// says so instead of writing a report of junk, and the old report stays.
 struct UnreadyCase {
     const char* szName;
     const char* szDescription;
-    std::string strLine;
+    const char* szWeights;  ///< the trained weight files, or null for none
 };
 void PrintTo(const UnreadyCase& c, std::ostream* os) { *os << c.szName; }
 
 class PlatesWithoutWeights : public PlateTest, public ::testing::WithParamInterface<UnreadyCase> {};
 
-TEST_P(PlatesWithoutWeights, GiveTheNetworksDefaultAnswer) {
+TEST_P(PlatesWithoutWeights, SayWhyAndKeepTheOldReport) {
     const UnreadyCase& c = GetParam();
     WriteDescriptions(c.szDescription);
     Start();
+    if (c.szWeights) {
+        WriteFile(m_dir / "trained_w12f.mlp", c.szWeights);
+        WriteFile(m_dir / "trained_w23f.mlp", c.szWeights);
+        Click(IDC_TRAINED_WEIGHTS);
+        Click(IDC_INIT_NETWORK);
+    }
     m_prompts.ClearMessages();
+    WriteFile(m_dir / "klasif_tablica.txt", "an earlier report\n");
     MakePlate("root/a", {{"d1.bmp", 'H'}, {"1.bmp", 'Z'}, {"2.bmp", 'G'}});
     RecognizePlates(m_plates / "root/notes.txt");
-    EXPECT_TRUE(m_prompts.Messages().empty());
-    EXPECT_EQ(Report(), std::string(kReportHeader) + c.strLine);
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kNoWeightsForPlates});
+    EXPECT_TRUE(m_prompts.FileRequests().empty());
+    EXPECT_EQ(Report(), "an earlier report\n");
+    EXPECT_FALSE(Window().WaitCursorShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PlateNetworks, PlatesWithoutWeights,
-    ::testing::Values(UnreadyCase{"NoLayersGiveQuestionMarks", "#0\n", "a : ? : ??\n"},
-                      // Unwired nodes keep their outputs at 0 and the last node wins.
-                      UnreadyCase{"NoWeightsGiveTheLastClass", kMlpDescription, "a : \x8E : \x8E\x8E\n"}),
+    ::testing::Values(UnreadyCase{"NoLayers", "#0\n", nullptr},
+                      UnreadyCase{"NoWeightsLoaded", kMlpDescription, nullptr},
+                      UnreadyCase{"TrainedSetFailedToLoad", kMlpDescription, "0.5 not-a-weight"}),
     [](const auto& info) { return std::string(info.param.szName); });
 
 }  // namespace

@@ -560,6 +560,23 @@ TEST_F(Cli, CommandsNeedingWeightsFailWithTheWindowsMessages) {
     EXPECT_FALSE(fs::exists(Work("klasif_tablica.txt")));
 }
 
+// No report of junk: both plate commands say that the network holds no
+// weights, and the last report stays.
+TEST_F(Cli, PlateCommandsWithoutWeightsSaySoAndKeepTheReport) {
+    WriteFile(Work("klasif_tablica.txt"), "an earlier report\n");
+    WriteFile(Work("trained_w12f.mlp"), "0.5 garbage");
+    WriteFile(Work("trained_w23f.mlp"), "0.5");
+    for (const char* szCommand : {"plates", "plate"}) {
+        const RunResult result = Run({szCommand, (m_root / "plates/p1")});
+        EXPECT_EQ(result.nStatus, 1) << szCommand;
+        EXPECT_EQ(result.strErr, "Neuspjesna inicijalizacija cvorova mreze!\n"
+                                 "Mreza jos nema ucitanih tezina: inicijalizirajte je prije raspoznavanja tablica!\n")
+            << szCommand;
+        EXPECT_EQ(result.strOut, "") << szCommand;
+    }
+    EXPECT_EQ(ReadFile(Work("klasif_tablica.txt")), "an earlier report\n");
+}
+
 TEST_F(Cli, RecognizePrintsTheWindowsMessage) {
     Train();
     RunResult result = Run({"recognize", (m_root / "pictures/c13.bmp")});
