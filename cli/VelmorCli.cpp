@@ -436,7 +436,10 @@ const std::vector<Command>& Commands() {
         {"recognize", "PICTURE", "Open a picture and recognise its character.",
          [](QCommandLineParser& p) {
              p.addOption(kMlp2Option);
-             p.addOption({"weights", "Weight set: initial or trained (default).", "SET", "trained"});
+             p.addOption({"weights",
+                          "Weight set: trained (default), or initial to see what the network answers before "
+                          "training (the window recognises with a trained set only).",
+                          "SET", "trained"});
          },
          RunRecognize},
         {"convert", "DIR", "Convert every BMP picture of DIR into a pattern file in konverzija.",

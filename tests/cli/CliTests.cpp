@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -643,6 +644,12 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
     RunResult help = Run({"plates", "--help"});
     EXPECT_EQ(help.nStatus, 0);
     EXPECT_NE(help.strOut.find("--syntax"), std::string::npos);
+    // The window never recognises with the initial set; the help says what it is for.
+    help = Run({"recognize", "--help"});
+    EXPECT_EQ(help.nStatus, 0);
+    const std::string strFlowing = std::regex_replace(help.strOut, std::regex("\\s+"), " ");
+    EXPECT_NE(strFlowing.find("initial to see what the network answers before training"), std::string::npos)
+        << help.strOut;
 }
 
 TEST_F(Cli, MissingDirectoriesFailClearly) {
