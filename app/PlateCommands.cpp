@@ -45,7 +45,7 @@ void CVelmorDlg::OnRecognizePlate() {
     if (!chosen) return;
     m_strCountryCode.clear();
     m_strRegistration.clear();
-    m_controls.SetWaitCursor(true);
+    SetWaitCursor(true);
     WalkSampleDirectory(*chosen, [this](const DirEntry& entry) {
         if (!LoadPictureIntoWindow(m_strPicturePath)) {
             ReportUnloadablePicture({IDC_RECOGNIZE_CHAR});
@@ -58,7 +58,7 @@ void CVelmorDlg::OnRecognizePlate() {
     if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) CheckPlateSyntax(m_strCountryCode, m_strRegistration);
     if (m_strCountryCode.empty()) m_strCountryCode = "n / a";
     UpdateData();
-    m_controls.SetWaitCursor(false);
+    SetWaitCursor(false);
 }
 
 void CVelmorDlg::OnRecognizePlates() {
@@ -76,7 +76,7 @@ void CVelmorDlg::OnRecognizePlates() {
         UpdateData();
         return;
     }
-    m_controls.SetWaitCursor(true);
+    SetWaitCursor(true);
     report.Write(kPlateReportHeader);
     for (const DirEntry& plate : ListDirectory(DirectoryOfPath(*chosen), "*.*")) {
         if (!plate.bDirectory) continue;
@@ -94,5 +94,5 @@ void CVelmorDlg::OnRecognizePlates() {
     }
     if (!report.Commit()) Message(msg::kFileNotWritten + Utf8ToCp1250(report.Path()));
     UpdateData();
-    m_controls.SetWaitCursor(false);
+    SetWaitCursor(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,11 +62,22 @@ public:
     const std::vector<FileDialogRequest>& FileRequests() const { return m_fileRequests; }
     void ClearMessages() { m_messages.clear(); }
 
+    /// From now on, asks isWaitCursorShown at every prompt and keeps the
+    /// prompts (message and question texts, dialog titles) that came up
+    /// under the wait cursor.
+    void WatchWaitCursor(std::function<bool()> isWaitCursorShown) { m_isWaitCursorShown = std::move(isWaitCursorShown); }
+    const std::vector<std::string>& ShownUnderWaitCursor() const { return m_underWaitCursor; }
+
 private:
+    void NoteWaitCursor(const std::string& strPrompt);
+
+
     std::vector<std::string> m_messages;
     std::vector<std::string> m_questions;
     std::vector<bool> m_questionAnswers;
     std::vector<FileDialogRequest> m_fileRequests;
     std::vector<std::optional<std::string>> m_fileAnswers;
     std::vector<std::optional<TrainingParameters>> m_paramAnswers;
+    std::function<bool()> m_isWaitCursorShown;
+    std::vector<std::string> m_underWaitCursor;
 };

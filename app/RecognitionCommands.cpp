@@ -52,7 +52,7 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
     if (!chosen) return;
     std::vector<int> counts(static_cast<size_t>(group.nClasses), 0);
     m_lastClassification = {};
-    m_controls.SetWaitCursor(true);
+    SetWaitCursor(true);
     const std::string strPattern = WorkPath("pixel_values.txt");
     WalkSampleDirectory(*chosen, [&](const DirEntry&) {
         if (!LoadPictureIntoWindow(m_strPicturePath)) {
@@ -90,5 +90,5 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
     }
     if (group.bMlp2) m_controls.EnableControl(group.nRecognizeId, true);
     UpdateData();
-    m_controls.SetWaitCursor(false);
+    SetWaitCursor(false);
 }

@@ -114,7 +114,7 @@ void CVelmorDlg::InitNetwork(const NetworkGroup& group) {
         return;
     }
     const int nChoice = bInitial ? 1 : 2;
-    m_controls.SetWaitCursor(true);
+    SetWaitCursor(true);
     if (LoadWeightSet(nChoice, group.bMlp2)) {
         for (int nId : {group.nInitId, group.nRandomId, group.nTrainedId}) m_controls.EnableControl(nId, false);
         if (nChoice == 1) {
@@ -128,7 +128,7 @@ void CVelmorDlg::InitNetwork(const NetworkGroup& group) {
         Message(msg::kInitFailed);
     }
     for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
-    m_controls.SetWaitCursor(false);
+    SetWaitCursor(false);
 }
 
 void CVelmorDlg::TrainNetwork(const NetworkGroup& group) {
@@ -136,10 +136,10 @@ void CVelmorDlg::TrainNetwork(const NetworkGroup& group) {
     if (!m_prompts.EditTrainingParameters(params)) return;
     m_bLastRunStopped = false;
 
-    m_controls.SetWaitCursor(true);
+    SetWaitCursor(true);
     for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, false);
     std::unique_ptr<TrainingRun> pRun = PrepareTraining(group, params);
-    m_controls.SetWaitCursor(false);
+    SetWaitCursor(false);
     if (!pRun) {
         for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
         return;

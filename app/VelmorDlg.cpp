@@ -127,7 +127,18 @@ std::string CVelmorDlg::WorkPath(const std::string& strName) const { return m_st
 
 void CVelmorDlg::UpdateData() { m_controls.SetStaticTexts(m_strPicturePath, m_strCountryCode, m_strRegistration); }
 
-void CVelmorDlg::Message(const std::string& strText) { m_prompts.Message(strText); }
+void CVelmorDlg::Message(const std::string& strText) {
+    const bool bWaiting = m_bWaitCursor;
+    SetWaitCursor(false);
+    m_prompts.Message(strText);
+    SetWaitCursor(bWaiting);
+}
+
+void CVelmorDlg::SetWaitCursor(bool bWait) {
+    if (bWait == m_bWaitCursor) return;
+    m_bWaitCursor = bWait;
+    m_controls.SetWaitCursor(bWait);
+}
 
 void CVelmorDlg::DiscardPicture() {
     m_bmpPicture = QImage();
@@ -229,7 +240,7 @@ void CVelmorDlg::OnConvertDirectory() {
     std::optional<std::string> chosen =
         ChooseFileOrCancel(PictureDialog(msg::kDirectoryDialogTitle), {IDC_RECOGNIZE_CHAR});
     if (!chosen) return;
-    m_controls.SetWaitCursor(true);
+    SetWaitCursor(true);
     WalkSampleDirectory(*chosen, [this](const DirEntry& entry) {
         if (LoadPictureIntoWindow(m_strPicturePath)) {
             if (WritePatternFile(WorkPath("konverzija/" + TitleOfName(entry.strName) + ".txt")))
@@ -243,5 +254,5 @@ void CVelmorDlg::OnConvertDirectory() {
         m_strPicturePath.clear();
     });
     UpdateData();
-    m_controls.SetWaitCursor(false);
+    SetWaitCursor(false);
 }

@@ -135,7 +135,10 @@ public:
 private:
     void RunCommand(int nId);
     void UpdateData();
+    /// A message box, never under the wait cursor: the cursor goes while
+    /// the box waits for the user and comes back after it.
     void Message(const std::string& strText);
+    void SetWaitCursor(bool bWait);
     void DiscardPicture();
     void RequestRepaint();
     std::string InitialDir();
@@ -184,6 +187,7 @@ private:
     int m_nPicHeight = 0;
     int m_nPicWidth = 0;
     bool m_bInitialDirSet = false;
+    bool m_bWaitCursor = false;
     std::unique_ptr<CMlp> m_pMlp;
     std::unique_ptr<CMlp> m_pMlp2;
     std::function<void(const EpochReport&)> m_epochObserver;

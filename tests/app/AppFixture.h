@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 /// widgets (offscreen) with prompts answered from a script.
 class AppTest : public ::testing::Test {
 protected:
+    // Every test: no message box or dialog came up under the wait cursor.
+    void TearDown() override { EXPECT_EQ(m_prompts.ShownUnderWaitCursor(), std::vector<std::string>{}); }
+
     /// A working directory with both descriptions of small networks.
     void WriteDescriptions(const std::string& strMlp = "#3\n4\n3\n38\n", const std::string& strMlp2 = "#3\n52\n4\n10\n") {
         WriteFile(m_dir / "mlp_s", strMlp);
@@ -23,6 +27,7 @@ protected:
 
     /// Builds the window and runs start-up on the working directory.
     MainWindow& Start() {
+        m_prompts.WatchWaitCursor([] { return QApplication::overrideCursor() != nullptr; });
         m_pWindow = std::make_unique<MainWindow>(m_prompts);
         m_pWindow->Start(m_dir.Path().string());
         m_pWindow->show();

@@ -99,7 +99,10 @@ protected:
         WriteDescriptions();
         WriteFile(m_dir / "cntrl.txt", "");
     }
-    void TearDown() override { QApplication::setFont(m_savedFont); }
+    void TearDown() override {
+        QApplication::setFont(m_savedFont);
+        AppTest::TearDown();
+    }
 
     QFont m_savedFont;
 };
