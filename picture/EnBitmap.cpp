@@ -65,7 +65,7 @@ struct BmpHeader {
     std::uint32_t nCompression = 0;
     std::uint32_t nImageSize = 0;
     std::uint32_t nOffset = 0;
-    std::uint32_t masks[3] = {};  // red, green, blue of 16-bit pictures
+    std::uint32_t masks[4] = {};  // red, green, blue and alpha of 16-bit pictures
 };
 
 constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
@@ -100,6 +100,8 @@ std::optional<BmpHeader> ParseBmpHeader(const QByteArray& bytes) {
         // The masks follow a 40-byte header, or sit at the same place inside a longer one.
         if (n < 54 + 12) return std::nullopt;
         for (int i = 0; i < 3; ++i) h.masks[i] = Le(p + 54 + 4 * i, 4);
+        // The alpha mask is the fourth: in a longer header, or after the three.
+        if ((nInfoSize >= 56 || h.nCompression == kBiAlphaBitfields) && n >= 54 + 16) h.masks[3] = Le(p + 54 + 12, 4);
     }
     return h;
 }
@@ -127,26 +129,27 @@ int ReplicateTopBits(int value, int nBits) {
 }
 
 // Qt widens the 5- and 6-bit channels of 16-bit pictures by shifting alone,
-// which leaves pure white grey.
+// which leaves pure white grey, and a one-bit alpha as half opacity, which
+// halves every opaque pixel over the background.
 QImage WidenShortChannels(QImage picture, const BmpHeader& h) {
-    int nChannelBits[3];
+    int nChannelBits[4];
     bool bAnyShort = false;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         nChannelBits[i] = std::popcount(h.masks[i]);
         bAnyShort = bAnyShort || (nChannelBits[i] > 0 && nChannelBits[i] < 8);
     }
     if (!bAnyShort) return picture;
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    int table[3][256];
-    for (int i = 0; i < 3; ++i)
+    int table[4][256];
+    for (int i = 0; i < 4; ++i)
         for (int v = 0; v < 256; ++v)
             table[i][v] = nChannelBits[i] > 0 && nChannelBits[i] < 8 ? ReplicateTopBits(v, nChannelBits[i]) : v;
     for (int y = 0; y < picture.height(); ++y) {
         auto* pLine = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb v = pLine[x];
-            pLine[x] = qRgba(table[0][qRed(v)], table[1][qGreen(v)], table[2][qBlue(v)], qAlpha(v));
+            pLine[x] = qRgba(table[0][qRed(v)], table[1][qGreen(v)], table[2][qBlue(v)], table[3][qAlpha(v)]);
         }
     }
     return picture;

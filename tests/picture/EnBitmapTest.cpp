@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Jpeg, DecodesFixture, ::testing::Values(
 
 struct BackgroundCase {
     const char* name;
+    const char* file;
+    const char* layout;          // '.' transparent, 'h' red at half opacity
     std::uint32_t crBackground;  // 0x00BBGGRR
     std::uint32_t under;         // what shows through, 0x00RRGGBB
 };
@@ -133,16 +135,17 @@ void PrintTo(const BackgroundCase& c, std::ostream* os) { *os << c.name; }
 
 class TransparentParts : public ::testing::TestWithParam<BackgroundCase> {};
 
-// The fixture hides green under its transparent pixels; only the background may show.
+// The fixtures hide green under their transparent pixels; only the background
+// may show, and opaque pixels keep their full colour.
 TEST_P(TransparentParts, ShowTheBackground) {
     const BackgroundCase& c = GetParam();
-    const std::string layout = "W..RR..|.h.GG.K|BBB...W|..KWK..|WWWWWWW";
-    const Loaded picture = LoadPicture(FixturePath("alpha-32bit.bmp"), c.crBackground);
+    const Loaded picture = LoadPicture(FixturePath(c.file), c.crBackground);
     ASSERT_TRUE(picture.bLoaded);
     ASSERT_EQ(7, picture.nWidth);
     ASSERT_EQ(5, picture.nHeight);
     std::size_t i = 0;
-    for (char ch : layout) {
+    for (const char* p = c.layout; *p; ++p) {
+        const char ch = *p;
         if (ch == '|') continue;
         const std::uint32_t got = picture.topDown[i];
         if (ch == '.') {
@@ -159,10 +162,16 @@ TEST_P(TransparentParts, ShowTheBackground) {
     }
 }
 
+constexpr const char* kAlphaLayout = "W..RR..|.h.GG.K|BBB...W|..KWK..|WWWWWWW";
+constexpr const char* kOneBitAlphaLayout = "W..RR..|.K.GG.K|BBB...W|..KWK..|WWWWWWW";
+
 INSTANTIATE_TEST_SUITE_P(Backgrounds, TransparentParts, ::testing::Values(
-    BackgroundCase{"Black", 0x00000000, 0x000000},
-    BackgroundCase{"BlueGivenAsBgr", 0x00FF0000, 0x0000FF},
-    BackgroundCase{"NoneStartsBlack", CEnBitmap::kNoBackground, 0x000000}),
+    BackgroundCase{"Black", "alpha-32bit.bmp", kAlphaLayout, 0x00000000, 0x000000},
+    BackgroundCase{"BlueGivenAsBgr", "alpha-32bit.bmp", kAlphaLayout, 0x00FF0000, 0x0000FF},
+    BackgroundCase{"NoneStartsBlack", "alpha-32bit.bmp", kAlphaLayout, CEnBitmap::kNoBackground, 0x000000},
+    // ARGB1555: the set alpha bit is fully opaque, not half.
+    BackgroundCase{"OneBitAlphaOverBlack", "argb16-1555.bmp", kOneBitAlphaLayout, 0x00000000, 0x000000},
+    BackgroundCase{"OneBitAlphaOverBlue", "argb16-1555.bmp", kOneBitAlphaLayout, 0x00FF0000, 0x0000FF}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
