@@ -10,6 +10,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "ReplacingFile.h"
+
 namespace {
 
 enum class Kind { Unknown, Bmp, Jpeg };
@@ -199,7 +201,7 @@ bool CEnBitmap::LoadFromFile(const std::string& path, std::uint32_t crBackground
     // file_size fails for directories and other non-regular files.
     const std::uintmax_t nSize = std::filesystem::file_size(std::filesystem::path(path), ec);
     if (ec || nSize == 0 || nSize > static_cast<std::uintmax_t>(kMaxFileBytes)) return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = OpenForReading(path, std::ios::binary);
     if (!in) return false;
     QByteArray bytes(static_cast<qsizetype>(nSize), Qt::Uninitialized);
     in.read(bytes.data(), bytes.size());
