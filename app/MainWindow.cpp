@@ -229,6 +229,11 @@ std::unique_ptr<QMenu> MainWindow::ContextMenu() {
     auto pMenu = std::make_unique<QMenu>(this);
     pMenu->addAction(QStringLiteral("&About Velmor..."), this, &MainWindow::ShowAbout);
     pMenu->addSeparator();
+    // A plate picture is read as "Raspoznaj tablicu" reads a plate: with trained weights, not while training.
+    QAction* pReadPlate =
+        pMenu->addAction(QStringLiteral("Read plate picture..."), this, [this] { m_dlg.OnReadPlatePicture(); });
+    pReadPlate->setObjectName(QStringLiteral("readPlatePicture"));
+    pReadPlate->setEnabled(IsControlEnabled(IDC_RECOGNIZE_PLATE) && !m_dlg.IsTraining());
     if (m_dlg.IsTraining()) {
         pMenu->addAction(QStringLiteral("Krivulja ucenja"), this,
                          [this] { m_pCurve->ShowBeside(this, ControlFreeArea()); });

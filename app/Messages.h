@@ -53,7 +53,11 @@ inline constexpr const char* kStopTrainingAndClose =
 inline constexpr const char* kLogNotOpened = "Nije uspjelo otvaranje datoteke:\n";
 inline constexpr const char* kNotATrainingLog = "Datoteka ne sadrzi zapis treniranja:\n";
 
+inline constexpr const char* kNoPlateFound = "Na slici nije pronadjena registarska tablica!";
+inline constexpr const char* kNoPlateCharacters = "Na tablici nisu pronadjeni znakovi!";
+
 inline constexpr const char* kOpenPictureTitle = "Open picture file";
+inline constexpr const char* kPlatePictureTitle = "Open plate picture";
 inline constexpr const char* kDirectoryDialogTitle = "Select a file - all files in directory will be processed";
 inline constexpr const char* kSubdirectoriesDialogTitle =
     "Select a file - all files in subdirectories will be processed";

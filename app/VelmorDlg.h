@@ -59,6 +59,14 @@ public:
     void OnTrainMlp2();           // 1041
     void OnRecognizeCharMlp2();   // 1042
     void OnClassifySamplesMlp2(); // 1043
+    void OnReadPlatePicture();    // context menu "Read plate picture..."
+
+    /// Reads the plate in one picture file: shows the picture, cuts its
+    /// characters, classifies them into the country code and the
+    /// registration (with the syntax check when 1037 is checked) and shows
+    /// the picture with the cut characters. False, after a message, when the
+    /// picture does not load or holds no plate or no characters.
+    bool ReadPlatePicture(const std::string& strPath);
 
     /// Holds the working directory's lock from now until this object ends,
     /// waiting while another process holds it (onWait is called once before

@@ -27,6 +27,7 @@
 #include "InitialWeights.h"
 #include "Messages.h"
 #include "NativeArguments.h"
+#include "PlatePicture.h"
 #include "PlateSyntax.h"
 #include "ReplacingFile.h"
 #include "TextItems.h"
@@ -389,7 +390,21 @@ int RunPlateCommand(QCommandLineParser& parser, const std::string& strWorkDir, c
     return printResult(session, nBefore);
 }
 
+// plate PICTURE: the plate of one picture, cut and read with the trained set.
+int RunPlatePicture(QCommandLineParser& parser, const std::string& strWorkDir, const std::string& strPicture) {
+    Session session(strWorkDir, false);
+    if (!session.Usable() || !session.Initialise(true)) return kFailure;
+    session.Panel().SetCheck(IDC_SYNTAX_CHECK, parser.isSet(kSyntaxOption));
+    if (!session.Dlg().ReadPlatePicture(strPicture)) return kFailure;
+    PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
+    return kSuccess;
+}
+
 int RunPlate(QCommandLineParser& parser, const std::string& strWorkDir) {
+    std::error_code ec;
+    if (parser.positionalArguments().size() == 1 &&
+        std::filesystem::is_regular_file(Native(parser.positionalArguments().front()), ec))
+        return RunPlatePicture(parser, strWorkDir, Native(parser.positionalArguments().front()));
     return RunPlateCommand(parser, strWorkDir, QStringLiteral("plate"), IDC_RECOGNIZE_PLATE, [](Session& session, int) {
         PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
         return kSuccess;
@@ -412,6 +427,40 @@ int RunCurve(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return Usage(parser, QStringLiteral("curve must be the command's first word"));
     return DrawCurveFromLogs(strWorkDir, parser.isSet(kMlp2Option), strOutput);
+}
+
+int RunSegment(QCommandLineParser& parser, const std::string&) {
+    if (parser.positionalArguments().size() != 2)
+        return Usage(parser, QStringLiteral("segment needs a picture and an output directory"));
+    const std::string strPicture = Native(parser.positionalArguments()[0]);
+    const std::string strOut = Native(parser.positionalArguments()[1]);
+    // Pictures left from another plate would be read as part of this one.
+    std::error_code ec;
+    if (std::filesystem::is_directory(strOut, ec) && !ListDirectory(strOut, "*.bmp").empty()) {
+        std::fprintf(stderr, "velmor-cli: %s already holds .bmp pictures; name an empty or new directory\n",
+                     strOut.c_str());
+        return kFailure;
+    }
+    PlateCut cut;
+    switch (CutPlatePicture(strPicture, cut)) {
+    case CutResult::NoPicture:
+        std::fprintf(stderr, "velmor-cli: %s cannot be read as a BMP or JPEG picture\n", strPicture.c_str());
+        return kFailure;
+    case CutResult::NoPlate:
+        std::fprintf(stderr, "velmor-cli: no plate found in %s\n", strPicture.c_str());
+        return kFailure;
+    case CutResult::NoCharacters:
+        std::fprintf(stderr, "velmor-cli: no characters found on the plate in %s\n", strPicture.c_str());
+        return kFailure;
+    case CutResult::Ok: break;
+    }
+    std::string strFailed;
+    if (!WritePlateDirectory(cut, strOut, &strFailed)) {
+        PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strFailed));
+        return kFailure;
+    }
+    std::printf("%zu country code and %zu registration characters\n", cut.code.size(), cut.registration.size());
+    return kSuccess;
 }
 
 int RunSyntax(QCommandLineParser& parser, const std::string&) {
@@ -459,12 +508,17 @@ const std::vector<Command>& Commands() {
          "Classify every labelled sample of DIR (<class>_<n>.txt pattern files, or .bmp/.jpg pictures named the "
          "same way) with the trained set; print the accuracy, per class, and the most frequent confusions.",
          [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunEvaluate},
-        {"plate", "DIR", "Recognise the plate whose character pictures are in DIR.",
+        {"plate", "DIR|PICTURE",
+         "Recognise the plate whose character pictures are in DIR, or the plate in one PICTURE (BMP or JPEG).",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlate},
         {"plates", "DIR", "Recognise every plate directory under DIR into klasif_tablica.txt.",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlates},
         {"curve", "FILE.png|FILE.svg", "Draw the training curve from the logs of the working directory.",
          [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunCurve},
+        {"segment", "PICTURE OUTDIR",
+         "Cut the plate in PICTURE into character pictures in OUTDIR: country code d1.bmp, d2.bmp, ..., "
+         "registration 1.bmp, 2.bmp, ...",
+         [](QCommandLineParser&) {}, RunSegment},
         {"syntax", "CODE REG", "Print the syntax check's correction of a country code and registration.",
          [](QCommandLineParser&) {}, RunSyntax},
     };

@@ -4,10 +4,11 @@
 #include <QGuiApplication>
 
 #include "DemoData.h"
+#include "PlatePictures.h"
 
 namespace {
 
-const QStringList kParts{"data", "test", "mlp2", "pictures", "plates", "benchmark"};
+const QStringList kParts{"data", "test", "mlp2", "pictures", "plates", "benchmark", "plate-pictures"};
 
 // Usage errors end with 2, failures while writing with 1.
 int Fail(int nCode, const QString& strMessage) {
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         "  benchmark with --held-out only: characters/<layout>-<clean|degraded>/<class>_<k>.txt and\n"
         "            plates/<layout>-<clean|degraded>/<plate>/ with expected.txt, in every layout\n"
         "            (stretched, fitted, small, off-centre); --samples sets the characters per class\n"
+        "  plate-pictures  plate-pictures/clean, photo and hard: whole plates drawn in the held-out faces, as\n"
+        "            straight crops, in photo-like scenes and small noisy JPEGs, each with expected.txt; only\n"
+        "            when named\n"
         "The same seed and fonts give the same files.\n"
         "Training faces: %1.\nHeld-out faces: %2.").arg(FaceNames(false), FaceNames(true)));
     const QCommandLineOption helpOption = parser.addHelpOption();
@@ -69,7 +73,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption platesOption(QStringLiteral("bench-plates"),
                                           QStringLiteral("Benchmark plates per set (default %1).").arg(kBenchPlates),
                                           QStringLiteral("N"), QString::number(kBenchPlates));
-    parser.addOptions({seedOption, samplesOption, heldOutOption, fontDirOption, platesOption});
+    const QCommandLineOption countOption(QStringLiteral("count"),
+                                         QStringLiteral("Plate pictures per difficulty (default 100)."),
+                                         QStringLiteral("N"), QStringLiteral("100"));
+    parser.addOptions({seedOption, samplesOption, heldOutOption, fontDirOption, platesOption, countOption});
     parser.addPositionalArgument(QStringLiteral("directory"), QStringLiteral("The working directory to fill; created when missing."));
     parser.addPositionalArgument(QStringLiteral("what"),
                                  QStringLiteral("Parts to write; all when none is named (test and mlp2 with --held-out)."),
@@ -101,6 +108,20 @@ int main(int argc, char** argv) {
         if (!kParts.contains(strPart))
             return Fail(2, QStringLiteral("unknown part '%1'; the parts are %2").arg(strPart, kParts.join(QStringLiteral(", "))));
     }
+    const bool bPlatePictures = positional.removeAll(QStringLiteral("plate-pictures")) > 0;
+    const int nPlatePictures = parser.value(countOption).toInt(&bOk);
+    if (!bOk || nPlatePictures < 1 || nPlatePictures > 100000)
+        return Fail(2, QStringLiteral("--count wants a count from 1 to 100000, not '%1'").arg(parser.value(countOption)));
+    if (bPlatePictures && positional.isEmpty()) {
+        FaceOutlines outlines;
+        std::string strError;
+        if (!outlines.Load(parser.value(fontDirOption), &strError) ||
+            !WritePlatePictures(std::filesystem::path(strDir.toStdString()) / "plate-pictures", outlines, nSeed,
+                                nPlatePictures, &strError))
+            return Fail(1, QString::fromStdString(strError));
+        return 0;
+    }
+    if (bPlatePictures) return Fail(2, QStringLiteral("plate-pictures is written alone"));
     if (!positional.isEmpty()) {
         request.bData = positional.contains(QStringLiteral("data"));
         request.bTest = positional.contains(QStringLiteral("test"));

@@ -720,3 +720,60 @@ TEST(CurveCommand, FailsClearlyWithoutLogsOrWithAnotherPictureKind) {
     EXPECT_EQ(RunCli({"-C", work.Path().string(), "curve", work / "mlp.jpg"}, scratch).nStatus, 2);
     EXPECT_EQ(RunCli({"-C", work.Path().string(), "curve"}, scratch).nStatus, 2);
 }
+
+// A working directory holding the shipped network only: plate PICTURE writes nothing.
+fs::path ShippedNetwork(const TempDir& root) {
+    const fs::path work = root.Path() / "work";
+    fs::create_directories(work);
+    for (const char* szFile : {"mlp_s", "mlp2_s.txt", "trained_w12f.mlp", "trained_w23f.mlp"})
+        fs::copy_file(fs::path(VELMOR_DEMO_DIR) / szFile, work / szFile);
+    return work;
+}
+
+TEST(PlatePicture, SegmentWritesAPlateDirectoryThatPlateReadsAsThePictureItself) {
+    TempDir root, scratch;
+    const fs::path work = ShippedNetwork(root);
+    const std::string strPicture = std::string(VELMOR_CUTTER_FIXTURES) + "/hr-vu2277o.bmp";
+    const fs::path out = root.Path() / "cut";
+    const RunResult segment = RunCli({"segment", strPicture, out.string()}, scratch);
+    ASSERT_EQ(segment.nStatus, 0) << segment.strErr;
+    for (const char* szName : {"d1.bmp", "d2.bmp", "1.bmp", "7.bmp"}) EXPECT_TRUE(fs::is_regular_file(out / szName)) << szName;
+    EXPECT_FALSE(fs::exists(out / "d3.bmp"));
+    EXPECT_FALSE(fs::exists(out / "8.bmp"));
+
+    const RunResult fromPicture = RunCli({"-C", work.string(), "plate", strPicture, "--syntax"}, scratch);
+    const RunResult fromDirectory = RunCli({"-C", work.string(), "plate", out.string(), "--syntax"}, scratch);
+    ASSERT_EQ(fromPicture.nStatus, 0) << fromPicture.strErr;
+    EXPECT_EQ(fromPicture.strOut, fromDirectory.strOut);
+    EXPECT_EQ(fromPicture.strOut, "HR : VU2277O\n");
+
+    // Pictures of another plate would mix with this one's.
+    const RunResult again = RunCli({"segment", strPicture, out.string()}, scratch);
+    EXPECT_EQ(again.nStatus, 1);
+    EXPECT_NE(again.strErr.find("already holds .bmp pictures"), std::string::npos) << again.strErr;
+}
+
+TEST(PlatePicture, PicturesWithoutAPlateFailWithAClearMessage) {
+    TempDir root, scratch;
+    const fs::path work = ShippedNetwork(root);
+    const std::string strBlank = (root.Path() / "blank.bmp").string();
+    WriteBmp24(strBlank, 200, 60, std::vector<std::uint32_t>(200 * 60, 0x00FFFFFF));
+    const std::string strText = (root.Path() / "notes.txt").string();
+    WriteFile(strText, "not a picture");
+
+    const RunResult plate = RunCli({"-C", work.string(), "plate", strBlank}, scratch);
+    EXPECT_EQ(plate.nStatus, 1);
+    EXPECT_EQ(plate.strOut, "");
+    EXPECT_EQ(plate.strErr, "Na slici nije pronadjena registarska tablica!\n");
+    const RunResult text = RunCli({"-C", work.string(), "plate", strText}, scratch);
+    EXPECT_EQ(text.nStatus, 1);
+    EXPECT_EQ(text.strErr, "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!\n");
+
+    const RunResult segment = RunCli({"segment", strBlank, (root.Path() / "out").string()}, scratch);
+    EXPECT_EQ(segment.nStatus, 1);
+    EXPECT_NE(segment.strErr.find("no plate found in"), std::string::npos) << segment.strErr;
+    EXPECT_FALSE(fs::exists(root.Path() / "out"));
+    const RunResult notPicture = RunCli({"segment", strText, (root.Path() / "out").string()}, scratch);
+    EXPECT_EQ(notPicture.nStatus, 1);
+    EXPECT_NE(notPicture.strErr.find("cannot be read as a BMP or JPEG picture"), std::string::npos);
+}

@@ -1,0 +1,83 @@
+#include "PlatePicture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include "EnBitmap.h"
+
+CutResult CutPlateImage(const QImage& picture, PlateCut& cut) {
+    const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
+    return CutPlate(pPixels.get(), picture.width(), picture.height(), cut);
+}
+
+CutResult CutPlatePicture(const std::string& strPath, PlateCut& cut) {
+    CEnBitmap loader;
+    if (!loader.LoadFromFile(strPath, 0)) return CutResult::NoPicture;
+    return CutPlateImage(loader.Detach(), cut);
+}
+
+QImage CutCharacterImage(const CutCharacter& character) {
+    QImage image(kCutWidth, kCutHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kCutHeight; ++y) {
+        auto* pRow = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < kCutWidth; ++x) pRow[x] = character[y * kCutWidth + x] ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    }
+    return image;
+}
+
+bool WritePlateDirectory(const PlateCut& cut, const std::string& strDir, std::string* pFailed) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(strDir, ec);
+    if (!fs::is_directory(strDir, ec)) {
+        *pFailed = strDir;
+        return false;
+    }
+    // The plate commands tell the country code by a lower-case d in the name.
+    auto write = [&](const std::vector<CutCharacter>& characters, const std::string& strPrefix) {
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const std::string strPath = (fs::path(strDir) / (strPrefix + std::to_string(i + 1) + ".bmp")).string();
+            if (!CutCharacterImage(characters[i]).save(QString::fromLocal8Bit(strPath), "BMP")) {
+                *pFailed = strPath;
+                return false;
+            }
+        }
+        return true;
+    };
+    return write(cut.code, "d") && write(cut.registration, "");
+}
+
+QImage PlateCutOverview(const QImage& picture, const PlateCut& cut, int nMaxWidth, int nMaxHeight) {
+    constexpr int kGap = 4;
+    const int nCount = static_cast<int>(cut.code.size() + cut.registration.size());
+    const int nRowWidth = nCount * (kCutWidth + kGap) + (cut.code.empty() ? 0 : 3 * kGap);
+    const int nPictureHeight = std::max(1, nMaxHeight - kCutHeight - 2 * kGap);
+    const QImage shown = picture.scaled(nMaxWidth, nPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    const double fScale = picture.width() > 0 ? static_cast<double>(shown.width()) / picture.width() : 1.0;
+    QImage overview(std::max(shown.width(), nRowWidth), shown.height() + kCutHeight + 2 * kGap, QImage::Format_RGB32);
+    overview.fill(QColor(240, 240, 240));
+    QPainter painter(&overview);
+    painter.drawImage(0, 0, shown);
+    QPolygonF outline;
+    for (int i = 0; i < 4; ++i) outline << QPointF(cut.corners[2 * i] * fScale, cut.corners[2 * i + 1] * fScale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 170, 0), 2));
+    painter.drawPolygon(outline);
+    int x = 0;
+    const int y = shown.height() + kGap;
+    for (const CutCharacter& c : cut.code) {
+        painter.drawImage(x, y, CutCharacterImage(c));
+        x += kCutWidth + kGap;
+    }
+    if (!cut.code.empty()) x += 3 * kGap;
+    for (const CutCharacter& c : cut.registration) {
+        painter.drawImage(x, y, CutCharacterImage(c));
+        x += kCutWidth + kGap;
+    }
+    return overview;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+
+#include "PlateCutter.h"
+
+/// Loads a picture file (BMP or JPEG) and cuts the plate in it. NoPicture
+/// when the file cannot be read or is no picture the loader accepts.
+CutResult CutPlatePicture(const std::string& strPath, PlateCut& cut);
+
+/// Cuts the plate of a loaded picture (its 32-bit image).
+CutResult CutPlateImage(const QImage& picture, PlateCut& cut);
+
+/// A cut character as a 20 x 32 picture of pure black and pure white.
+QImage CutCharacterImage(const CutCharacter& character);
+
+/// Writes a cut plate as a plate directory that the plate commands read:
+/// the country code as d1.bmp, d2.bmp, ..., the registration as 1.bmp,
+/// 2.bmp, ..., creating the directory when it is missing. False at the
+/// first file or directory that cannot be written, its path in *pFailed.
+bool WritePlateDirectory(const PlateCut& cut, const std::string& strDir, std::string* pFailed);
+
+/// The picture with the plate's outline drawn on it and the cut characters
+/// in a row beneath (country code first), scaled to fit nMaxWidth x nMaxHeight.
+QImage PlateCutOverview(const QImage& picture, const PlateCut& cut, int nMaxWidth, int nMaxHeight);

@@ -1,0 +1,61 @@
+// Reading a plate from one picture of the whole plate: the picture is cut
+// into character pictures, which are classified as the plate commands
+// classify the pictures of a plate directory.
+
+#include "DialogTemplate.h"
+#include "Messages.h"
+#include "PatternBuffer.h"
+#include "PlatePicture.h"
+#include "PlateSyntax.h"
+#include "VelmorDlg.h"
+
+namespace {
+
+// Room for the picture and its characters left of the plate fields.
+constexpr int kOverviewWidth = 440;
+constexpr int kOverviewHeight = 240;
+
+}  // namespace
+
+void CVelmorDlg::OnReadPlatePicture() {
+    m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
+    std::optional<std::string> chosen =
+        ChooseFileOrCancel(PictureDialog(msg::kPlatePictureTitle), {IDC_RECOGNIZE_CHAR});
+    if (!chosen) return;
+    m_controls.SetWaitCursor(true);
+    ReadPlatePicture(*chosen);
+    m_controls.SetWaitCursor(false);
+}
+
+bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
+    m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
+    m_strCountryCode.clear();
+    m_strRegistration.clear();
+    m_strPicturePath = strPath;
+    if (!LoadPictureIntoWindow(strPath)) {
+        ReportUnloadablePicture({IDC_RECOGNIZE_CHAR});
+        UpdateData();
+        return false;
+    }
+    PlateCut cut;
+    const CutResult result = CutPlate(m_pPixels.get(), m_nPicWidth, m_nPicHeight, cut);
+    if (result != CutResult::Ok) {
+        RequestRepaint();
+        UpdateData();
+        Message(result == CutResult::NoCharacters ? msg::kNoPlateCharacters : msg::kNoPlateFound);
+        return false;
+    }
+    auto classify = [this](const CutCharacter& character) {
+        std::copy(character.begin(), character.end(), m_pPatternBuf.get());
+        int nCursor = 0;
+        return m_pMlp->ClassifyPattern(m_pPatternBuf.get(), kPatternBufSize, nCursor);
+    };
+    for (const CutCharacter& c : cut.code) m_strCountryCode += classify(c);
+    for (const CutCharacter& c : cut.registration) m_strRegistration += classify(c);
+    if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) CheckPlateSyntax(m_strCountryCode, m_strRegistration);
+    if (m_strCountryCode.empty()) m_strCountryCode = "n / a";
+    m_bmpPicture = PlateCutOverview(m_bmpPicture, cut, kOverviewWidth, kOverviewHeight);
+    RequestRepaint();
+    UpdateData();
+    return true;
+}

@@ -1,0 +1,524 @@
+#include "PlateCutter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// Pictures are searched at most this large; plates in them stay well readable.
+constexpr int kWorkSide = 1024;
+// Height of the straightened plate ground; characters come out about 55 rows tall.
+constexpr int kPlateRows = 80;
+// Room left of the ground for a blue band, and around it, in plate rows.
+constexpr double kBandRoom = 0.6;
+constexpr double kMargin = 0.08;
+// EU plates are 520 x 110 mm; the ground alone, right of the band, about 4.3:1.
+constexpr double kMinAspect = 1.6;
+constexpr double kMaxAspect = 8.0;
+
+struct Quad {
+    std::array<cv::Point2f, 4> p;  // top-left, top-right, bottom-right, bottom-left
+};
+
+// A character: the components that make it, clipped to a column range.
+struct Glyph {
+    cv::Rect box;
+    std::vector<int> labels;
+    int nLeft = 0, nRight = 0;  // column range in the straightened plate, right excluded
+    bool bCut = false;          // cut from a wider component
+};
+
+struct Candidate {
+    Quad quad;
+    std::vector<CutCharacter> code;
+    std::vector<CutCharacter> registration;
+    double fScore = -1.0;
+    bool bBand = false;  // a blue band at the left: a plate, even without characters
+};
+
+Quad OrderCorners(const std::vector<cv::Point2f>& points) {
+    Quad q;
+    auto by = [&points](auto key) {
+        return *std::min_element(points.begin(), points.end(),
+                                 [&key](const cv::Point2f& a, const cv::Point2f& b) { return key(a) < key(b); });
+    };
+    q.p[0] = by([](const cv::Point2f& a) { return a.x + a.y; });
+    q.p[2] = by([](const cv::Point2f& a) { return -(a.x + a.y); });
+    q.p[1] = by([](const cv::Point2f& a) { return a.y - a.x; });
+    q.p[3] = by([](const cv::Point2f& a) { return a.x - a.y; });
+    return q;
+}
+
+double Distance(cv::Point2f a, cv::Point2f b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Plate-like regions of a mask of bright ground: their corners.
+void CollectQuads(const cv::Mat& mask, double fMinArea, std::vector<Quad>& quads) {
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Vec4i> hierarchy;
+    // The ground may lie in a dark holder on a bright car: every component's
+    // outer boundary counts, not only the outermost.
+    cv::findContours(mask, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        if (hierarchy[i][3] >= 0) continue;
+        const std::vector<cv::Point>& contour = contours[i];
+        const double fArea = cv::contourArea(contour);
+        if (fArea < fMinArea) continue;
+        const cv::RotatedRect box = cv::minAreaRect(contour);
+        const double fLong = std::max(box.size.width, box.size.height);
+        const double fShort = std::min(box.size.width, box.size.height);
+        if (fShort < 6 || fLong / fShort < kMinAspect || fLong / fShort > kMaxAspect) continue;
+        if (fArea < 0.55 * fLong * fShort) continue;
+        std::vector<cv::Point> hull;
+        cv::convexHull(contour, hull);
+        std::vector<cv::Point> poly;
+        cv::approxPolyDP(hull, poly, 0.03 * cv::arcLength(hull, true), true);
+        std::vector<cv::Point2f> corners;
+        if (poly.size() == 4) {
+            for (const cv::Point& pt : poly) corners.emplace_back(static_cast<float>(pt.x), static_cast<float>(pt.y));
+        } else {
+            cv::Point2f pts[4];
+            box.points(pts);
+            corners.assign(pts, pts + 4);
+        }
+        Quad q = OrderCorners(corners);
+        // A quad turned by more than a plate may be is read the wrong way round.
+        const cv::Point2f top = q.p[1] - q.p[0];
+        if (std::abs(top.y) > 0.5 * std::abs(top.x)) continue;
+        quads.push_back(q);
+    }
+}
+
+// Otsu's threshold over the pixels of a single-channel picture where mask is set.
+double OtsuThreshold(const cv::Mat& grey, const cv::Mat& mask) {
+    int hist[256] = {};
+    int nTotal = 0;
+    for (int y = 0; y < grey.rows; ++y) {
+        const auto* pRow = grey.ptr<std::uint8_t>(y);
+        const auto* pMask = mask.empty() ? nullptr : mask.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            if (pMask && !pMask[x]) continue;
+            ++hist[pRow[x]];
+            ++nTotal;
+        }
+    }
+    if (nTotal == 0) return 128;
+    double fSum = 0;
+    for (int i = 0; i < 256; ++i) fSum += i * static_cast<double>(hist[i]);
+    double fSumLow = 0, fBest = -1, fThreshold = 128;
+    int nLow = 0;
+    for (int t = 0; t < 256; ++t) {
+        nLow += hist[t];
+        if (nLow == 0) continue;
+        const int nHigh = nTotal - nLow;
+        if (nHigh == 0) break;
+        fSumLow += t * static_cast<double>(hist[t]);
+        const double fMeanLow = fSumLow / nLow, fMeanHigh = (fSum - fSumLow) / nHigh;
+        const double fBetween = static_cast<double>(nLow) * nHigh * (fMeanLow - fMeanHigh) * (fMeanLow - fMeanHigh);
+        if (fBetween > fBest) {
+            fBest = fBetween;
+            fThreshold = t + 0.5;
+        }
+    }
+    return fThreshold;
+}
+
+// The ink of one glyph scaled into a character picture.
+CutCharacter LayOut(const cv::Mat& labels, const Glyph& glyph) {
+    cv::Mat crop(glyph.box.height, glyph.box.width, CV_8U, cv::Scalar(0));
+    int nTop = crop.rows, nBottom = -1, nLeft = crop.cols, nRight = -1;
+    for (int y = 0; y < crop.rows; ++y) {
+        const int* pLabel = labels.ptr<int>(glyph.box.y + y) + glyph.box.x;
+        auto* pOut = crop.ptr<std::uint8_t>(y);
+        for (int x = 0; x < crop.cols; ++x) {
+            const int nColumn = glyph.box.x + x;
+            if (nColumn < glyph.nLeft || nColumn >= glyph.nRight) continue;
+            if (std::find(glyph.labels.begin(), glyph.labels.end(), pLabel[x]) == glyph.labels.end()) continue;
+            pOut[x] = 255;
+            nTop = std::min(nTop, y);
+            nBottom = std::max(nBottom, y);
+            nLeft = std::min(nLeft, x);
+            nRight = std::max(nRight, x);
+        }
+    }
+    CutCharacter picture{};
+    if (nBottom < 0) return picture;
+    const cv::Mat ink = crop(cv::Rect(nLeft, nTop, nRight - nLeft + 1, nBottom - nTop + 1));
+    const double fScale = std::min(static_cast<double>(kCutHeight) / ink.rows, static_cast<double>(kCutWidth) / ink.cols);
+    const int nWidth = std::clamp(static_cast<int>(std::lround(ink.cols * fScale)), 1, kCutWidth);
+    const int nHeight = std::clamp(static_cast<int>(std::lround(ink.rows * fScale)), 1, kCutHeight);
+    cv::Mat scaled;
+    cv::resize(ink, scaled, cv::Size(nWidth, nHeight), 0, 0, fScale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    const int x0 = (kCutWidth - nWidth) / 2, y0 = (kCutHeight - nHeight) / 2;
+    for (int y = 0; y < nHeight; ++y) {
+        const auto* pRow = scaled.ptr<std::uint8_t>(y);
+        for (int x = 0; x < nWidth; ++x) picture[(y0 + y) * kCutWidth + x0 + x] = pRow[x] >= 128 ? 1 : 0;
+    }
+    return picture;
+}
+
+struct Component {
+    cv::Rect box;
+    int nArea;
+    int nLabel;
+};
+
+std::vector<Component> Components(const cv::Mat& ink, cv::Mat& labels) {
+    cv::Mat stats, centroids;
+    const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    std::vector<Component> comps;
+    for (int i = 1; i < n; ++i) {
+        comps.push_back({cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                                  stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT)),
+                         stats.at<int>(i, cv::CC_STAT_AREA), i});
+    }
+    return comps;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Groups the components of one text row into glyphs, left to right: the
+// tall ones of a common height, each with the small pieces above or below it
+// (a caron, a broken stroke), wide ones split where their ink is thinnest.
+std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength,
+                             double fMinHeight,
+                             double fMaxHeight, double fMaxWidthRatio, int nAreaTop, int nAreaBottom,
+                             bool bAlwaysSplit) {
+    std::vector<const Component*> tall;
+    for (const Component& c : comps) {
+        if (c.box.height < fMinHeight || c.box.height > fMaxHeight) continue;
+        if (c.box.y <= nAreaTop || c.box.y + c.box.height >= nAreaBottom) continue;
+        if (c.nArea < 0.12 * c.box.area() || c.box.width < 0.07 * c.box.height) continue;
+        tall.push_back(&c);
+    }
+    if (tall.empty()) return {};
+    // The row is the largest set of components of one height on one line.
+    auto alike = [](const Component* a, const Component* b) {
+        const double h = std::max(a->box.height, b->box.height);
+        return std::abs(a->box.height - b->box.height) <= 0.12 * h &&
+               std::abs(a->box.y + a->box.height - b->box.y - b->box.height) <= 0.12 * h;
+    };
+    const Component* pSeed = nullptr;
+    int nBestSupport = 0;
+    for (const Component* a : tall) {
+        const int nSupport = static_cast<int>(std::count_if(tall.begin(), tall.end(), [&](const Component* b) { return alike(a, b); }));
+        if (nSupport > nBestSupport || (nSupport == nBestSupport && a->box.height > pSeed->box.height)) {
+            nBestSupport = nSupport;
+            pSeed = a;
+        }
+    }
+    std::vector<double> heights, tops, bottoms;
+    for (const Component* c : tall) {
+        if (!alike(pSeed, c)) continue;
+        heights.push_back(c->box.height);
+        tops.push_back(c->box.y);
+        bottoms.push_back(c->box.y + c->box.height);
+    }
+    const double fHeight = Median(heights);
+    const double fRowTop = Median(tops), fRowBottom = Median(bottoms);
+    const double fMiddle = (fRowTop + fRowBottom) / 2;
+
+    // Characters stand on one line and reach up to one line; a letter with a
+    // caron may be lower, the caron then comes as a piece. Borders reach beyond.
+    std::vector<Glyph> glyphs;
+    for (const Component* c : tall) {
+        if (c->box.height < 0.45 * fHeight || c->box.height > 1.15 * fHeight) continue;
+        if (std::abs(c->box.y + c->box.height - fRowBottom) > 0.15 * fHeight) continue;
+        if (c->box.y < fRowTop - 0.15 * fHeight) continue;
+        if (c->box.width > fMaxWidthRatio * fHeight * 2.6) continue;
+        glyphs.push_back({c->box, {c->nLabel}, c->box.x, c->box.x + c->box.width});
+    }
+    // Pieces: within the row, mostly under the columns of one glyph.
+    const double fTop = fMiddle - 0.62 * fHeight, fBottom = fMiddle + 0.62 * fHeight;
+    for (const Component& c : comps) {
+        if (c.box.y < fTop || c.box.y + c.box.height > fBottom) continue;
+        if (std::any_of(glyphs.begin(), glyphs.end(),
+                        [&c](const Glyph& g) { return g.labels.front() == c.nLabel; }))
+            continue;
+        for (Glyph& g : glyphs) {
+            const int nOverlap = std::min(g.box.x + g.box.width, c.box.x + c.box.width) - std::max(g.box.x, c.box.x);
+            if (nOverlap >= 0.6 * c.box.width) {
+                g.labels.push_back(c.nLabel);
+                g.box |= c.box;
+                break;
+            }
+        }
+    }
+    // Characters run together by blur: cut where the column holds least ink.
+    // The typical width is that of the row's own characters when it has enough.
+    std::vector<double> widths;
+    for (const Glyph& g : glyphs)
+        if (g.box.width <= 1.2 * fMaxWidthRatio * fHeight && g.box.width >= 0.3 * fHeight) widths.push_back(g.box.width);
+    const double fTypical = widths.size() >= 3 ? Median(widths) : fMaxWidthRatio * fHeight;
+    std::vector<Glyph> split;
+    for (Glyph& g : glyphs) {
+        g.nLeft = g.box.x;
+        g.nRight = g.box.x + g.box.width;
+        if (g.box.width <= 1.6 * fTypical) {
+            split.push_back(g);
+            continue;
+        }
+        const int nParts = std::max(2, static_cast<int>(std::lround(g.box.width / fTypical)));
+        // Ink strength rather than the binary mask: blur joins characters
+        // in the mask, but the gap between them stays fainter.
+        std::vector<double> column(g.box.width, 0.0);
+        for (int y = g.box.y; y < g.box.y + g.box.height; ++y) {
+            const auto* pStrength = strength.ptr<std::uint8_t>(y) + g.box.x;
+            for (int x = 0; x < g.box.width; ++x) column[x] += pStrength[x] / 255.0;
+        }
+        std::vector<int> cuts;
+        int nStart = 0;
+        for (int k = 1; k < nParts; ++k) {
+            const int nAim = g.box.width * k / nParts;
+            const int nReach = std::max(1, g.box.width / (3 * nParts));
+            int nCut = std::max(nStart + 1, nAim);
+            for (int x = std::max(nStart + 1, nAim - nReach); x <= std::min(g.box.width - 1, nAim + nReach); ++x)
+                if (column[x] < column[nCut]) nCut = x;
+            cuts.push_back(nCut);
+            nStart = nCut;
+        }
+        // A wide letter has no thin column where a cut would fall.
+        if (std::any_of(cuts.begin(), cuts.end(),
+                        [&](int x) { return x >= g.box.width || (!bAlwaysSplit && column[x] > 0.6 * g.box.height); })) {
+            split.push_back(g);
+            continue;
+        }
+        cuts.push_back(g.box.width);
+        nStart = 0;
+        for (int nCut : cuts) {
+            Glyph part = g;
+            part.bCut = true;
+            part.nLeft = g.box.x + nStart;
+            part.nRight = g.box.x + nCut;
+            part.box = cv::Rect(part.nLeft, g.box.y, nCut - nStart, g.box.height);
+            if (part.box.width > 0) split.push_back(part);
+            nStart = nCut;
+        }
+    }
+    std::sort(split.begin(), split.end(), [](const Glyph& a, const Glyph& b) { return a.nLeft < b.nLeft; });
+    return split;
+}
+
+// Reads a straightened candidate: the band's letters and the characters right of it.
+void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, Candidate& candidate) {
+    const int nRows = plate.rows;
+    const int nMargin = static_cast<int>(kMargin * kPlateRows);
+    std::vector<cv::Mat> channels;
+    cv::split(plate, channels);  // blue, green, red
+    cv::Mat value, low;
+    cv::max(channels[0], channels[1], value);
+    cv::max(value, channels[2], value);
+    cv::min(channels[0], channels[1], low);
+    cv::min(low, channels[2], low);
+
+    // The blue band: columns mostly of pixels clearly bluer than red and green.
+    cv::Mat redGreen, blueness;
+    cv::max(channels[1], channels[2], redGreen);
+    cv::subtract(channels[0], redGreen, blueness);
+    const cv::Rect inner(0, nMargin, plate.cols, kPlateRows);
+    std::vector<double> blueShare(plate.cols, 0.0);
+    for (int x = 0; x < plate.cols; ++x) {
+        int nBlue = 0;
+        for (int y = inner.y; y < inner.y + inner.height; ++y) nBlue += blueness.at<std::uint8_t>(y, x) > 25;
+        blueShare[x] = static_cast<double>(nBlue) / inner.height;
+    }
+    int nBandLeft = -1, nBandRight = -1;
+    const int nSearchEnd = std::min(plate.cols, nGroundLeft + static_cast<int>(0.8 * kPlateRows));
+    for (int x = 0; x < nSearchEnd;) {
+        if (blueShare[x] < 0.45) {
+            ++x;
+            continue;
+        }
+        int nEnd = x;
+        while (nEnd < plate.cols && blueShare[nEnd] >= 0.45) ++nEnd;
+        const int nWidth = nEnd - x;
+        if (nWidth >= 0.15 * kPlateRows && nWidth <= 0.9 * kPlateRows && nEnd >= nGroundLeft - 0.3 * kPlateRows) {
+            nBandLeft = x;
+            nBandRight = nEnd;
+        }
+        x = nEnd;
+    }
+    const int nZoneLeft = nBandRight >= 0 ? nBandRight : nGroundLeft;
+    candidate.bBand = nBandRight >= 0;
+
+    // Ink: darker than the ground around it, which a running maximum finds
+    // under uneven light; coloured emblems are bright there too.
+    cv::Mat background;
+    const int nKernel = kPlateRows / 4 | 1;
+    cv::dilate(value, background, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(nKernel, nKernel)));
+    cv::blur(background, background, cv::Size(nKernel, nKernel));
+    cv::Mat ratio;
+    cv::divide(value, background, ratio, 255.0);
+    const cv::Rect zone(nZoneLeft, 0, plate.cols - nZoneLeft, nRows);
+    if (zone.width < kPlateRows) return;
+    cv::Mat zoneMask(ratio.size(), CV_8U, cv::Scalar(0));
+    zoneMask(cv::Rect(zone.x, nMargin, zone.width, kPlateRows)).setTo(255);
+    const double fInk = std::clamp(OtsuThreshold(ratio, zoneMask), 90.0, 225.0);
+    cv::Mat ink = ratio < fInk;
+    ink(cv::Rect(0, 0, nZoneLeft, nRows)).setTo(0);
+
+    cv::Mat labels;
+    std::vector<Component> comps = Components(ink, labels);
+    cv::Mat darkness = 255 - ratio;
+    std::vector<Glyph> glyphs =
+        RowGlyphs(comps, darkness, 0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0, nRows - 1, false);
+    double fGlyphRows = 0;
+    int nCut = 0;
+    for (const Glyph& g : glyphs) {
+        if (g.box.x + g.box.width > nGroundRight) continue;
+        candidate.registration.push_back(LayOut(labels, g));
+        fGlyphRows += g.box.height;
+        nCut += g.bCut;
+    }
+    // Characters fill about two thirds of a plate's height.
+    const double fFit = glyphs.empty() ? 0.0 : std::max(0.0, 1.0 - std::abs(fGlyphRows / glyphs.size() / kPlateRows - 0.68) / 0.68);
+
+    if (nBandRight >= 0) {
+        // The band's letters are its lightest pixels under the stars.
+        const cv::Rect band(nBandLeft, nMargin, nBandRight - nBandLeft, kPlateRows);
+        const cv::Mat bandLow = low(band);
+        const double fLight = OtsuThreshold(bandLow, cv::Mat());
+        cv::Mat letters(plate.size(), CV_8U, cv::Scalar(0));
+        cv::Mat bandLetters = bandLow > fLight;
+        // Stars sit in the upper half.
+        bandLetters(cv::Rect(0, 0, band.width, static_cast<int>(0.5 * kPlateRows))).setTo(0);
+        bandLetters.copyTo(letters(band));
+        cv::Mat codeLabels;
+        std::vector<Component> codeComps = Components(letters, codeLabels);
+        std::vector<Glyph> codeGlyphs = RowGlyphs(codeComps, low, 0.1 * kPlateRows, 0.4 * kPlateRows, 0.6,
+                                                  nMargin + static_cast<int>(0.5 * kPlateRows) - 1, nRows, true);
+        for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g));
+    }
+
+    const int n = static_cast<int>(candidate.registration.size());
+    // Plates carry 4 to 10 characters; a band with letters confirms a plate.
+    candidate.fScore = (n >= 4 && n <= 10 ? 10.0 : n * 0.5) - 0.3 * nCut + (candidate.code.empty() ? 0.0 : 2.0) +
+                       (nBandRight >= 0 ? 1.0 : 0.0) + fFit;
+}
+
+// Straightens the region of a quad (in work coordinates) with room for a
+// band at its left, and reads it.
+Candidate ReadQuad(const cv::Mat& work, const Quad& quad, double fBandRoom) {
+    Candidate candidate;
+    candidate.quad = quad;
+    const double fWidth = (Distance(quad.p[0], quad.p[1]) + Distance(quad.p[3], quad.p[2])) / 2;
+    const double fHeight = (Distance(quad.p[0], quad.p[3]) + Distance(quad.p[1], quad.p[2])) / 2;
+    if (fWidth < 8 || fHeight < 4) return candidate;
+    const int nGroundWidth = std::clamp(static_cast<int>(kPlateRows * fWidth / fHeight), kPlateRows, 12 * kPlateRows);
+    const int nMargin = static_cast<int>(kMargin * kPlateRows);
+    const int nRoom = static_cast<int>(fBandRoom * kPlateRows);
+    const cv::Point2f target[4] = {
+        {static_cast<float>(nRoom + nMargin), static_cast<float>(nMargin)},
+        {static_cast<float>(nRoom + nMargin + nGroundWidth), static_cast<float>(nMargin)},
+        {static_cast<float>(nRoom + nMargin + nGroundWidth), static_cast<float>(nMargin + kPlateRows)},
+        {static_cast<float>(nRoom + nMargin), static_cast<float>(nMargin + kPlateRows)}};
+    const cv::Mat warp = cv::getPerspectiveTransform(quad.p.data(), target);
+    cv::Mat plate;
+    cv::warpPerspective(work, plate, warp, cv::Size(nRoom + 2 * nMargin + nGroundWidth, kPlateRows + 2 * nMargin),
+                        cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    // Characters end inside the ground; the holder and border lie beyond.
+    ReadCandidate(plate, nRoom + nMargin, nRoom + nGroundWidth + nMargin + nMargin / 2, candidate);
+    return candidate;
+}
+
+CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut) {
+    // The pixel copy is BGRA bytes in memory, bottom row first.
+    const cv::Mat source(nHeight, nWidth, CV_8UC4, const_cast<std::uint32_t*>(pPixels));
+    const double fScale = std::min(1.0, static_cast<double>(kWorkSide) / std::max(nWidth, nHeight));
+    cv::Mat reduced;
+    if (fScale < 1.0) {
+        cv::resize(source, reduced, cv::Size(std::max(1, static_cast<int>(nWidth * fScale)),
+                                             std::max(1, static_cast<int>(nHeight * fScale))),
+                   0, 0, cv::INTER_AREA);
+    } else {
+        reduced = source;
+    }
+    cv::Mat work;
+    cv::cvtColor(reduced, work, cv::COLOR_BGRA2BGR);
+    cv::flip(work, work, 0);
+    if (work.cols < 16 || work.rows < 6) return CutResult::NoPlate;
+
+    std::vector<cv::Mat> channels;
+    cv::split(work, channels);
+    cv::Mat value;
+    cv::max(channels[0], channels[1], value);
+    cv::max(value, channels[2], value);
+
+    // The plate's ground is brighter than what holds it: look for it
+    // globally and against the neighbourhood, since light may be uneven.
+    std::vector<Quad> quads;
+    const double fMinArea = 0.004 * work.total();
+    const cv::Mat small = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+    auto addMask = [&](cv::Mat mask) {
+        cv::morphologyEx(mask, mask, cv::MORPH_OPEN, small);
+        CollectQuads(mask, fMinArea, quads);
+    };
+    const double fOtsu = OtsuThreshold(value, cv::Mat());
+    addMask(value > fOtsu);
+    addMask(value > (fOtsu + 255.0) / 2);
+    {
+        cv::Mat local;
+        const int nBlock = std::max(3, std::min(work.cols, work.rows) / 3 | 1);
+        cv::adaptiveThreshold(value, local, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, nBlock, -8);
+        addMask(local);
+    }
+
+    // The picture may be the plate itself.
+    const float fRight = static_cast<float>(work.cols - 1), fBottom = static_cast<float>(work.rows - 1);
+    std::vector<Candidate> candidates;
+    candidates.push_back(ReadQuad(work, Quad{{{{0, 0}, {fRight, 0}, {fRight, fBottom}, {0, fBottom}}}}, 0.0));
+    for (const Quad& q : quads) candidates.push_back(ReadQuad(work, q, kBandRoom));
+    // Several masks find nearly the same plate; among the good readings the
+    // character counts most of them agree on win, then the best score.
+    double fTop = -1.0;
+    for (const Candidate& c : candidates) fTop = std::max(fTop, c.fScore);
+    auto agreeing = [&](const Candidate& a) {
+        return std::count_if(candidates.begin(), candidates.end(), [&](const Candidate& b) {
+            return b.fScore >= fTop - 1.0 && b.code.size() == a.code.size() && b.registration.size() == a.registration.size();
+        });
+    };
+    Candidate best;
+    long nBestVotes = -1;
+    for (Candidate& c : candidates) {
+        if (c.fScore < fTop - 1.0) continue;
+        const long nVotes = agreeing(c);
+        if (nVotes > nBestVotes || (nVotes == nBestVotes && c.fScore > best.fScore)) {
+            nBestVotes = nVotes;
+            best = std::move(c);
+        }
+    }
+    if (best.fScore < 0) return CutResult::NoPlate;
+    if (best.registration.empty() && best.code.empty()) {
+        // A bright rectangle alone is no plate; one with the blue band is.
+        const bool bBand = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.bBand; });
+        return bBand ? CutResult::NoCharacters : CutResult::NoPlate;
+    }
+    cut.code = std::move(best.code);
+    cut.registration = std::move(best.registration);
+    for (int i = 0; i < 4; ++i) {
+        cut.corners[2 * i] = static_cast<float>(best.quad.p[i].x / fScale);
+        cut.corners[2 * i + 1] = static_cast<float>(best.quad.p[i].y / fScale);
+    }
+    return CutResult::Ok;
+}
+
+}  // namespace
+
+CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut) {
+    if (!pPixels || nWidth <= 0 || nHeight <= 0) return CutResult::NoPicture;
+    // OpenCV reports its failures by exceptions; this library reports by result.
+    try {
+        return Cut(pPixels, nWidth, nHeight, cut);
+    } catch (const cv::Exception&) {
+        return CutResult::NoPlate;
+    } catch (const std::bad_alloc&) {
+        return CutResult::NoPlate;
+    }
+}

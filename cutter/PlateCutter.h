@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+/// Size of a cut character picture, the size of the network's characters.
+inline constexpr int kCutWidth = 20;
+inline constexpr int kCutHeight = 32;
+
+/// One cut character, top row first, 1 for black (ink) and 0 for white. Its
+/// ink box is scaled, keeping its proportions, to the full 32 rows (or to the
+/// 20 columns when it is wider than 20:32) and centred.
+using CutCharacter = std::array<std::uint8_t, kCutWidth * kCutHeight>;
+
+/// What CutPlate found.
+enum class CutResult {
+    Ok,            ///< a plate with at least one character
+    NoPicture,     ///< no pixels, or a side that is not positive
+    NoPlate,       ///< nothing in the picture looks like a plate
+    NoCharacters,  ///< a plate (its blue band found), but no character on it
+};
+
+/// The characters of one plate and where the plate lies in the picture.
+struct PlateCut {
+    /// Light letters of the blue band at the left, left to right.
+    std::vector<CutCharacter> code;
+    /// The other characters in reading order; hyphens, emblems, screws,
+    /// borders and dirt are left out.
+    std::vector<CutCharacter> registration;
+    /// Corners of the plate in picture coordinates (x, y from the top-left
+    /// pixel): top-left, top-right, bottom-right, bottom-left.
+    std::array<float, 8> corners{};
+};
+
+/// Finds the plate in a picture given as its pixel copy (rows bottom first,
+/// each pixel 0x00RRGGBB, nWidth x nHeight words), straightens it and cuts
+/// its characters. Any picture is accepted; pictures larger than a working
+/// size are looked at reduced. cut is filled only when the result is Ok.
+CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut);

@@ -1,0 +1,97 @@
+#include <filesystem>
+#include <optional>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+
+#include "AppFixture.h"
+#include "DialogTemplate.h"
+#include "Messages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped network on a rendered plate picture, through the window's
+// context menu as the user reaches it.
+class PlatePictureTest : public AppTest {
+protected:
+    void StartWithShippedNetwork(bool bTrained) {
+        for (const char* szFile : {"mlp_s", "mlp2_s.txt", "trained_w12f.mlp", "trained_w23f.mlp"})
+            fs::copy_file(fs::path(VELMOR_DEMO_DIR) / szFile, m_dir.Path() / szFile);
+        Start();
+        if (!bTrained) return;
+        Click(IDC_TRAINED_WEIGHTS);
+        Click(IDC_INIT_NETWORK);
+        ASSERT_TRUE(Window().IsControlEnabled(IDC_RECOGNIZE_PLATE));
+    }
+
+    /// Opens the context menu and chooses "Read plate picture..." when it is
+    /// enabled; returns whether it was, nothing when the menu lacks it.
+    std::optional<bool> ChooseReadPlatePicture() {
+        std::optional<bool> enabled;
+        QTimer::singleShot(0, [&enabled] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!pMenu) return;
+            QAction* pAction = pMenu->findChild<QAction*>(QStringLiteral("readPlatePicture"));
+            pMenu->close();
+            if (!pAction || pAction->text() != QStringLiteral("Read plate picture...")) return;
+            enabled = pAction->isEnabled();
+            if (*enabled) pAction->trigger();
+        });
+        const QPoint at(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, Window().mapToGlobal(at));
+        QApplication::sendEvent(&Window(), &event);
+        return enabled;
+    }
+
+    static std::string Fixture(const char* szName) { return std::string(VELMOR_CUTTER_FIXTURES) + "/" + szName; }
+};
+
+TEST_F(PlatePictureTest, ShowsThePlateAndItsCutCharacters) {
+    StartWithShippedNetwork(true);
+    Click(IDC_SYNTAX_CHECK);
+    m_prompts.AnswerFileDialog(Fixture("hr-vu2277o.bmp"));
+    ASSERT_EQ(ChooseReadPlatePicture(), true);
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(Dlg().CountryCode(), "HR");
+    EXPECT_EQ(Dlg().Registration(), "VU2277O");
+    ASSERT_EQ(m_prompts.FileRequests().size(), 1u);
+    EXPECT_EQ(m_prompts.FileRequests().front().strTitle, msg::kPlatePictureTitle);
+    // The picture shown holds the plate and, under it, a row of 20 x 32 characters.
+    const QImage& shown = Dlg().Picture();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GE(shown.width(), 9 * 20);
+    EXPECT_LE(shown.width(), 440);
+    EXPECT_LE(shown.height(), 240);
+    EXPECT_FALSE(Window().IsControlEnabled(IDC_RECOGNIZE_CHAR));
+    EXPECT_FALSE(Window().WaitCursorShown());
+}
+
+TEST_F(PlatePictureTest, ReportsAPictureWithoutAPlateAndACancelledDialog) {
+    StartWithShippedNetwork(true);
+    const std::string strBlank = m_dir / "blank.bmp";
+    WriteBmp24(strBlank, 300, 80, std::vector<std::uint32_t>(300 * 80, 0x00E0E0E0));
+    m_prompts.AnswerFileDialog(strBlank);
+    ASSERT_EQ(ChooseReadPlatePicture(), true);
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_prompts.Messages().front(), msg::kNoPlateFound);
+    EXPECT_EQ(Dlg().CountryCode(), "");
+    EXPECT_EQ(Dlg().Registration(), "");
+
+    m_prompts.ClearMessages();
+    m_prompts.AnswerFileDialog(std::nullopt);
+    ASSERT_EQ(ChooseReadPlatePicture(), true);
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_TRUE(Dlg().Picture().isNull());
+}
+
+TEST_F(PlatePictureTest, WaitsForTrainedWeightsAsRecognisingAPlateDoes) {
+    StartWithShippedNetwork(false);
+    EXPECT_EQ(ChooseReadPlatePicture(), false);
+    EXPECT_TRUE(m_prompts.FileRequests().empty());
+}
+
+}  // namespace

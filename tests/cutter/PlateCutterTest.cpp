@@ -1,0 +1,206 @@
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "EnBitmap.h"
+#include "PlateCutter.h"
+
+namespace {
+
+QImage LoadFixture(const std::string& strName) {
+    CEnBitmap loader;
+    EXPECT_TRUE(loader.LoadFromFile(std::string(VELMOR_CUTTER_FIXTURES) + "/" + strName, 0)) << strName;
+    return loader.Detach();
+}
+
+CutResult Cut(const QImage& picture, PlateCut& cut) {
+    const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
+    return CutPlate(pPixels.get(), picture.width(), picture.height(), cut);
+}
+
+// Every character keeps the layout the network is trained on: pure black and
+// white, its ink filling the height (or the width, when wider than 20:32),
+// centred across.
+void ExpectLaidOut(const CutCharacter& c, const std::string& strWhat) {
+    int nTop = kCutHeight, nBottom = -1, nLeft = kCutWidth, nRight = -1;
+    for (int y = 0; y < kCutHeight; ++y) {
+        for (int x = 0; x < kCutWidth; ++x) {
+            const std::uint8_t v = c[y * kCutWidth + x];
+            ASSERT_LE(v, 1) << strWhat;
+            if (!v) continue;
+            nTop = std::min(nTop, y);
+            nBottom = std::max(nBottom, y);
+            nLeft = std::min(nLeft, x);
+            nRight = std::max(nRight, x);
+        }
+    }
+    ASSERT_GE(nBottom, 0) << strWhat << " has no ink";
+    const bool bFillsHeight = nTop == 0 && nBottom == kCutHeight - 1;
+    const bool bFillsWidth = nLeft == 0 && nRight == kCutWidth - 1;
+    EXPECT_TRUE(bFillsHeight || bFillsWidth) << strWhat << ": ink rows " << nTop << ".." << nBottom << ", columns "
+                                             << nLeft << ".." << nRight;
+    EXPECT_LE(std::abs(nLeft - (kCutWidth - 1 - nRight)), 1) << strWhat << " is not centred";
+}
+
+struct PlateCase {
+    const char* szFile;
+    int nCode;
+    int nRegistration;
+};
+
+void PrintTo(const PlateCase& c, std::ostream* pOut) { *pOut << c.szFile; }
+
+std::string CaseName(const ::testing::TestParamInfo<PlateCase>& info) {
+    std::string s = info.param.szFile;
+    for (char& ch : s)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return s;
+}
+
+class RenderedPlate : public ::testing::TestWithParam<PlateCase> {};
+
+TEST_P(RenderedPlate, CutsBandLettersAndRegistrationApart) {
+    const PlateCase& c = GetParam();
+    const QImage picture = LoadFixture(c.szFile);
+    PlateCut cut;
+    ASSERT_EQ(CutResult::Ok, Cut(picture, cut));
+    EXPECT_EQ(c.nCode, static_cast<int>(cut.code.size()));
+    EXPECT_EQ(c.nRegistration, static_cast<int>(cut.registration.size()));
+    for (std::size_t i = 0; i < cut.code.size(); ++i) ExpectLaidOut(cut.code[i], "code " + std::to_string(i));
+    for (std::size_t i = 0; i < cut.registration.size(); ++i)
+        ExpectLaidOut(cut.registration[i], "registration " + std::to_string(i));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(cut.corners[2 * i], -1.0f);
+        EXPECT_LE(cut.corners[2 * i], picture.width() + 1.0f);
+        EXPECT_GE(cut.corners[2 * i + 1], -1.0f);
+        EXPECT_LE(cut.corners[2 * i + 1], picture.height() + 1.0f);
+    }
+}
+
+// Straight crops tilted and set into a larger scene.
+class TiltedPlate : public RenderedPlate {};
+
+TEST_P(TiltedPlate, FindsTheSameCharactersInALargerScene) {
+    const PlateCase& c = GetParam();
+    const QImage plate = LoadFixture(c.szFile);
+    QImage scene(plate.width() * 2, plate.height() * 4, QImage::Format_RGB32);
+    scene.fill(QColor(70, 90, 60));
+    {
+        QPainter painter(&scene);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(scene.width() / 2.0, scene.height() / 2.0);
+        painter.rotate(-8.0);
+        painter.drawImage(QPointF(-plate.width() / 2.0, -plate.height() / 2.0), plate);
+    }
+    PlateCut cut;
+    ASSERT_EQ(CutResult::Ok, Cut(scene, cut));
+    EXPECT_EQ(c.nCode, static_cast<int>(cut.code.size()));
+    EXPECT_EQ(c.nRegistration, static_cast<int>(cut.registration.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RenderedPlate,
+                         ::testing::Values(PlateCase{"hr-vu2277o.bmp", 2, 7}, PlateCase{"h-vfi157.bmp", 1, 6},
+                                           PlateCase{"hr-vt055zf.jpg", 2, 7}, PlateCase{"hr-ps723pz.jpg", 2, 7}),
+                         CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TiltedPlate,
+                         ::testing::Values(PlateCase{"hr-vu2277o.bmp", 2, 7}, PlateCase{"h-vfi157.bmp", 1, 6}),
+                         CaseName);
+
+// Pictures that hold no plate, drawn in memory.
+QImage Blank(int nWidth, int nHeight, QColor colour) {
+    QImage image(nWidth, nHeight, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QImage Noise(int nWidth, int nHeight) {
+    QImage image(nWidth, nHeight, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < nHeight; ++y) {
+        auto* pRow = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < nWidth; ++x) {
+            state = state * 1664525u + 1013904223u;
+            pRow[x] = 0xFF000000u | (state >> 8);
+        }
+    }
+    return image;
+}
+
+QImage Landscape() {
+    QImage image(640, 480, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 300);
+    sky.setColorAt(0, QColor(90, 140, 220));
+    sky.setColorAt(1, QColor(200, 220, 250));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 230, 120));
+    painter.drawEllipse(QPointF(500, 90), 40, 40);
+    for (int nLayer = 0; nLayer < 3; ++nLayer) {
+        QPolygonF hill;
+        hill << QPointF(0, 480);
+        for (int x = 0; x <= 640; x += 8)
+            hill << QPointF(x, 260 + nLayer * 60 + 40 * std::sin(x / (60.0 + 20 * nLayer) + nLayer));
+        hill << QPointF(640, 480);
+        painter.setBrush(QColor(40 + 30 * nLayer, 110 + 30 * nLayer, 40));
+        painter.drawPolygon(hill);
+    }
+    painter.setBrush(QColor(250, 250, 250));
+    painter.drawEllipse(QPointF(150, 80), 70, 22);  // a cloud, bright and wide
+    return image;
+}
+
+struct NotAPlate {
+    const char* szName;
+    QImage (*make)();
+};
+
+void PrintTo(const NotAPlate& c, std::ostream* pOut) { *pOut << c.szName; }
+
+class NoPlateIn : public ::testing::TestWithParam<NotAPlate> {};
+
+TEST_P(NoPlateIn, IsReportedAsSuch) {
+    const QImage picture = GetParam().make();
+    PlateCut cut;
+    const CutResult result = Cut(picture, cut);
+    EXPECT_TRUE(result == CutResult::NoPlate || result == CutResult::NoCharacters) << static_cast<int>(result);
+    EXPECT_TRUE(cut.code.empty() && cut.registration.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, NoPlateIn,
+    ::testing::Values(NotAPlate{"Landscape", Landscape}, NotAPlate{"White", [] { return Blank(640, 480, Qt::white); }},
+                      NotAPlate{"Black", [] { return Blank(320, 240, Qt::black); }},
+                      NotAPlate{"Noise", [] { return Noise(400, 300); }},
+                      NotAPlate{"OnePixel", [] { return Blank(1, 1, Qt::white); }},
+                      NotAPlate{"Strip", [] { return Blank(3000, 2, Qt::gray); }},
+                      NotAPlate{"Huge", [] { return Blank(4096, 3072, QColor(200, 200, 190)); }}),
+    [](const auto& info) { return std::string(info.param.szName); });
+
+TEST(CutPlate, APlateWithoutCharactersIsToldFromNoPlate) {
+    QImage picture = Blank(520, 110, Qt::white);
+    QPainter painter(&picture);
+    painter.fillRect(QRect(2, 2, 42, 106), QColor(0, 51, 153));
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(QRect(1, 1, 517, 107));
+    painter.end();
+    PlateCut cut;
+    EXPECT_EQ(CutResult::NoCharacters, Cut(picture, cut));
+}
+
+TEST(CutPlate, RefusesMissingPixelsAndEmptySides) {
+    PlateCut cut;
+    const std::uint32_t pixel = 0;
+    EXPECT_EQ(CutResult::NoPicture, CutPlate(nullptr, 10, 10, cut));
+    EXPECT_EQ(CutResult::NoPicture, CutPlate(&pixel, 0, 1, cut));
+    EXPECT_EQ(CutResult::NoPicture, CutPlate(&pixel, 1, -1, cut));
+}
+
+}  // namespace
