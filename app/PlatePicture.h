@@ -22,6 +22,10 @@ QImage CutCharacterImage(const CutCharacter& character);
 /// first file or directory that cannot be written, its path in *pFailed.
 bool WritePlateDirectory(const PlateCut& cut, const std::string& strDir, std::string* pFailed);
 
+/// Room the window gives the picture of a read plate, left of the plate fields.
+inline constexpr int kOverviewWidth = 440;
+inline constexpr int kOverviewHeight = 240;
+
 /// The picture with the plate's outline drawn on it and the cut characters
 /// in a row beneath (country code first), scaled to fit nMaxWidth x nMaxHeight.
 QImage PlateCutOverview(const QImage& picture, const PlateCut& cut, int nMaxWidth, int nMaxHeight);

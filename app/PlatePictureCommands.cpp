@@ -9,14 +9,6 @@
 #include "PlateSyntax.h"
 #include "VelmorDlg.h"
 
-namespace {
-
-// Room for the picture and its characters left of the plate fields.
-constexpr int kOverviewWidth = 440;
-constexpr int kOverviewHeight = 240;
-
-}  // namespace
-
 void CVelmorDlg::OnReadPlatePicture() {
     m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
     std::optional<std::string> chosen =

@@ -23,6 +23,7 @@
 #include "CurveCommand.h"
 #include "CurvePlot.h"
 #include "DialogTemplate.h"
+#include "EnBitmap.h"
 #include "Evaluation.h"
 #include "InitialWeights.h"
 #include "Messages.h"
@@ -459,6 +460,15 @@ int RunSegment(QCommandLineParser& parser, const std::string&) {
         PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strFailed));
         return kFailure;
     }
+    if (parser.isSet("overview")) {
+        CEnBitmap loader;
+        const std::string strOverview = Native(parser.value("overview"));
+        if (!loader.LoadFromFile(strPicture, 0) ||
+            !PlateCutOverview(loader.Detach(), cut, kOverviewWidth, kOverviewHeight).save(QString::fromLocal8Bit(strOverview))) {
+            PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strOverview));
+            return kFailure;
+        }
+    }
     std::printf("%zu country code and %zu registration characters\n", cut.code.size(), cut.registration.size());
     return kSuccess;
 }
@@ -518,7 +528,11 @@ const std::vector<Command>& Commands() {
         {"segment", "PICTURE OUTDIR",
          "Cut the plate in PICTURE into character pictures in OUTDIR: country code d1.bmp, d2.bmp, ..., "
          "registration 1.bmp, 2.bmp, ...",
-         [](QCommandLineParser&) {}, RunSegment},
+         [](QCommandLineParser& p) {
+             p.addOption({"overview", "Also draw the picture with the plate's outline and the cut characters into "
+                                      "FILE (PNG).", "FILE"});
+         },
+         RunSegment},
         {"syntax", "CODE REG", "Print the syntax check's correction of a country code and registration.",
          [](QCommandLineParser&) {}, RunSyntax},
     };

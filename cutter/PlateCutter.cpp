@@ -184,6 +184,22 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Mean of a picture over the pixels of a glyph.
+double MeanOver(const cv::Mat& picture, const cv::Mat& labels, const Glyph& glyph) {
+    double fSum = 0;
+    int nCount = 0;
+    for (int y = glyph.box.y; y < glyph.box.y + glyph.box.height; ++y) {
+        const int* pLabel = labels.ptr<int>(y);
+        const auto* pValue = picture.ptr<std::uint8_t>(y);
+        for (int x = std::max(glyph.box.x, glyph.nLeft); x < std::min(glyph.box.x + glyph.box.width, glyph.nRight); ++x) {
+            if (std::find(glyph.labels.begin(), glyph.labels.end(), pLabel[x]) == glyph.labels.end()) continue;
+            fSum += pValue[x];
+            ++nCount;
+        }
+    }
+    return nCount ? fSum / nCount : 0.0;
+}
+
 // Groups the components of one text row into glyphs, left to right: the
 // tall ones of a common height, each with the small pieces above or below it
 // (a caron, a broken stroke), wide ones split where their ink is thinnest.
@@ -232,7 +248,7 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         if (c->box.height < 0.45 * fHeight || c->box.height > 1.15 * fHeight) continue;
         if (std::abs(c->box.y + c->box.height - fRowBottom) > 0.15 * fHeight) continue;
         if (c->box.y < fRowTop - 0.15 * fHeight) continue;
-        if (c->box.width > fMaxWidthRatio * fHeight * 2.6) continue;
+        if (c->box.width > fMaxWidthRatio * fHeight * 4.2) continue;
         glyphs.push_back({c->box, {c->nLabel}, c->box.x, c->box.x + c->box.width});
     }
     // Pieces: within the row, mostly under the columns of one glyph.
@@ -363,16 +379,31 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, Cand
     const double fInk = std::clamp(OtsuThreshold(ratio, zoneMask), 90.0, 225.0);
     cv::Mat ink = ratio < fInk;
     ink(cv::Rect(0, 0, nZoneLeft, nRows)).setTo(0);
+    // The plate's border and the holder's edges run longer than any
+    // character; blur may join characters to them.
+    cv::Mat across, down;
+    cv::morphologyEx(ink, across, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kPlateRows * 6 / 5, 1)));
+    cv::morphologyEx(ink, down, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, kPlateRows * 17 / 20)));
+    ink &= ~(across | down);
 
     cv::Mat labels;
     std::vector<Component> comps = Components(ink, labels);
     cv::Mat darkness = 255 - ratio;
     std::vector<Glyph> glyphs =
         RowGlyphs(comps, darkness, 0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0, nRows - 1, false);
+    // Emblems are coloured where characters are black or grey.
+    cv::Mat chroma;
+    cv::subtract(value, low, chroma);
+    std::vector<double> glyphChroma;
+    for (const Glyph& g : glyphs) glyphChroma.push_back(MeanOver(chroma, labels, g));
+    const double fColourful = std::max(45.0, 2.5 * Median(glyphChroma));
     double fGlyphRows = 0;
     int nCut = 0;
-    for (const Glyph& g : glyphs) {
-        if (g.box.x + g.box.width > nGroundRight) continue;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
+        if (g.box.x + g.box.width > nGroundRight || glyphChroma[i] > fColourful) continue;
         candidate.registration.push_back(LayOut(labels, g));
         fGlyphRows += g.box.height;
         nCut += g.bCut;
@@ -460,13 +491,18 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& c
         cv::morphologyEx(mask, mask, cv::MORPH_OPEN, small);
         CollectQuads(mask, fMinArea, quads);
     };
-    const double fOtsu = OtsuThreshold(value, cv::Mat());
-    addMask(value > fOtsu);
-    addMask(value > (fOtsu + 255.0) / 2);
-    {
+    // The brightest channel finds yellow grounds as well as white ones, but
+    // saturated paint too; the darkest channel finds white grounds alone.
+    cv::Mat low;
+    cv::min(channels[0], channels[1], low);
+    cv::min(low, channels[2], low);
+    const int nBlock = std::max(3, std::min(work.cols, work.rows) / 3 | 1);
+    for (const cv::Mat* pBright : {&value, &low}) {
+        const double fOtsu = OtsuThreshold(*pBright, cv::Mat());
+        addMask(*pBright > fOtsu);
+        addMask(*pBright > (fOtsu + 255.0) / 2);
         cv::Mat local;
-        const int nBlock = std::max(3, std::min(work.cols, work.rows) / 3 | 1);
-        cv::adaptiveThreshold(value, local, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, nBlock, -8);
+        cv::adaptiveThreshold(*pBright, local, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, nBlock, -8);
         addMask(local);
     }
 
@@ -494,8 +530,9 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& c
             best = std::move(c);
         }
     }
-    if (best.fScore < 0) return CutResult::NoPlate;
-    if (best.registration.empty() && best.code.empty()) {
+    // A few marks are no plate unless the band says it is one.
+    if (best.fScore < 0 || (best.registration.size() < 4 && !best.bBand)) best = Candidate();
+    if (best.fScore < 0 || (best.registration.empty() && best.code.empty())) {
         // A bright rectangle alone is no plate; one with the blue band is.
         const bool bBand = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.bBand; });
         return bBand ? CutResult::NoCharacters : CutResult::NoPlate;

@@ -432,10 +432,10 @@ QImage PhotographPlate(const QImage& flatPlate, PlateDifficulty difficulty, Seed
     }
     case PlateDifficulty::Hard:
     default: {
-        const int nWidth = random.UniformInt(240, 400);
-        QImage scene = Scene(flatPlate, nWidth, nWidth * 3 / 4, random.Uniform(120, 170), 0.04, random);
+        const int nWidth = random.UniformInt(280, 400);
+        QImage scene = Scene(flatPlate, nWidth, nWidth * 3 / 4, random.Uniform(150, 220), 0.04, random);
         scene = BoxBlur(scene, 1);
-        Expose(scene, random, random.Uniform(0.5, 0.9), random.Uniform(0.45, 0.7), random.Uniform(4.0, 9.0));
+        Expose(scene, random, random.Uniform(0.5, 0.9), random.Uniform(0.5, 0.75), random.Uniform(3.0, 7.0));
         return scene;
     }
     }
@@ -458,7 +458,7 @@ bool WritePlatePictures(const fs::path& dir, const FaceOutlines& outlines, std::
         int nLowQuality, nHighQuality;
     } kSets[] = {{PlateDifficulty::Clean, "clean", "BMP", ".bmp", -1, -1},
                  {PlateDifficulty::Photo, "photo", "JPG", ".jpg", 60, 85},
-                 {PlateDifficulty::Hard, "hard", "JPG", ".jpg", 25, 50}};
+                 {PlateDifficulty::Hard, "hard", "JPG", ".jpg", 30, 60}};
     for (const auto& set : kSets) {
         const fs::path setDir = dir / set.szDir;
         if (!MakeDirectory(setDir, pError)) return false;

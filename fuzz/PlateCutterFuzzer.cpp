@@ -1,0 +1,38 @@
+// The plate cutter on any picture: the first four bytes give its width and
+// height (1 to 512 each), the rest its pixels, repeated to fill it.
+
+#include <algorithm>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "PlateCutter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
+    if (nSize < 4) return 0;
+    const int nWidth = 1 + ((pData[0] | pData[1] << 8) & 0x1FF);
+    const int nHeight = 1 + ((pData[2] | pData[3] << 8) & 0x1FF);
+    const std::uint8_t* pBytes = pData + 4;
+    const std::size_t nBytes = nSize - 4;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(nWidth) * nHeight, 0x00FFFFFF);
+    if (nBytes >= 3) {
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::size_t k = (3 * i) % (nBytes - nBytes % 3);
+            pixels[i] = static_cast<std::uint32_t>(pBytes[k]) << 16 | pBytes[k + 1] << 8 | pBytes[k + 2];
+        }
+    }
+    PlateCut cut;
+    const CutResult result = CutPlate(pixels.data(), nWidth, nHeight, cut);
+    FUZZ_CHECK(result != CutResult::NoPicture);
+    if (result != CutResult::Ok) {
+        FUZZ_CHECK(cut.code.empty() && cut.registration.empty());
+        return 0;
+    }
+    FUZZ_CHECK(!cut.code.empty() || !cut.registration.empty());
+    for (const auto* pCharacters : {&cut.code, &cut.registration}) {
+        for (const CutCharacter& c : *pCharacters) {
+            FUZZ_CHECK(std::all_of(c.begin(), c.end(), [](std::uint8_t v) { return v <= 1; }));
+            FUZZ_CHECK(std::any_of(c.begin(), c.end(), [](std::uint8_t v) { return v == 1; }));
+        }
+    }
+    return 0;
+}
