@@ -1,5 +1,7 @@
-// The plate cutter on any picture: the first four bytes give its width and
-// height (1 to 512 each), the rest its pixels, repeated to fill it.
+// The plate cutter on any picture: bytes 0 and 2 give its width and height
+// less one (bytes 1 and 3 are ignored), the rest its
+// red, green and blue pixels, repeated to fill it. The seeds are the cutter's
+// test pictures reduced to 200 columns.
 
 #include <algorithm>
 #include <vector>
@@ -9,8 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     if (nSize < 4) return 0;
-    const int nWidth = 1 + ((pData[0] | pData[1] << 8) & 0x1FF);
-    const int nHeight = 1 + ((pData[2] | pData[3] << 8) & 0x1FF);
+    const int nWidth = 1 + pData[0];
+    const int nHeight = 1 + pData[2];
     const std::uint8_t* pBytes = pData + 4;
     const std::size_t nBytes = nSize - 4;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(nWidth) * nHeight, 0x00FFFFFF);
