@@ -443,9 +443,7 @@ QImage PhotographPlate(const QImage& flatPlate, PlateDifficulty difficulty, Seed
 
 bool WritePlatePictures(const fs::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed, int nCount,
                         std::string* pError) {
-    std::vector<int> heldOut;
-    for (int nFace = 0; nFace < static_cast<int>(Faces().size()); ++nFace)
-        if (Faces()[nFace].bHeldOut) heldOut.push_back(nFace);
+    const std::vector<int> heldOut = HeldOutFaces();
     if (heldOut.empty()) {
         *pError = "no held-out face to draw plates in";
         return false;
