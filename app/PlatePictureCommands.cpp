@@ -14,9 +14,9 @@ void CVelmorDlg::OnReadPlatePicture() {
     std::optional<std::string> chosen =
         ChooseFileOrCancel(PictureDialog(msg::kPlatePictureTitle), {IDC_RECOGNIZE_CHAR});
     if (!chosen) return;
-    m_controls.SetWaitCursor(true);
+    SetWaitCursor(true);
     ReadPlatePicture(*chosen);
-    m_controls.SetWaitCursor(false);
+    SetWaitCursor(false);
 }
 
 bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
