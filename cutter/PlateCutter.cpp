@@ -293,7 +293,8 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         int nStart = 0;
         for (int k = 1; k < nParts; ++k) {
             const int nAim = g.box.width * k / nParts;
-            const int nReach = std::max(1, g.box.width / (3 * nParts));
+            // Band letters are alike in width; an H keeps its thin middle out of reach.
+            const int nReach = std::max(1, g.box.width / ((bAlwaysSplit ? 8 : 3) * nParts));
             int nCut = std::max(nStart + 1, nAim);
             for (int x = std::max(nStart + 1, nAim - nReach); x <= std::min(g.box.width - 1, nAim + nReach); ++x)
                 if (column[x] < column[nCut]) nCut = x;
