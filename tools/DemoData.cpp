@@ -60,6 +60,21 @@ constexpr double kDegradedShare = 0.6;
 constexpr double kNarrowShare = 0.4;
 constexpr double kMinNarrow = 0.7;
 
+// Shares of the layouts in the main network's samples, in the order of
+// kLayouts: a character anywhere in the frame is the hardest to learn. The
+// rest keep the classic look of the demo's plates.
+constexpr double kLayoutShares[] = {0.1, 0.15, 0.1, 0.5};
+constexpr double kClassicShare = 0.15;
+
+Layout TrainingLayout(SeededRandom& random) {
+    double fDraw = random.Uniform(0.0, 1.0 - kClassicShare);
+    for (std::size_t i = 0; i + 1 < std::size(kLayouts); ++i) {
+        if (fDraw < kLayoutShares[i]) return kLayouts[i];
+        fDraw -= kLayoutShares[i];
+    }
+    return kLayouts[std::size(kLayouts) - 1];
+}
+
 // Benchmark plates: Croatian area codes whose letters the syntax check keeps.
 constexpr const char* kBenchAreas[] = {"ZG", "ST", "RI", "OS", "ZD", "PU", "KA", "SB", "VŽ", "ČK", "ŠI", "DU", "BJ", "KC", "VK", "PŽ"};
 constexpr const char* kBenchLetters = "ABCDEFGHIJKLMNOPRSTUVZ";
@@ -266,7 +281,13 @@ CharPicture DemoGenerator::PlateCharacter(int nPlate, int nPosition, int nClass)
 CharPicture DemoGenerator::MixedSample(bool bHeldOut, int nClass, int nIndex, SeededRandom& random) const {
     const std::vector<int>& pool = FacePool(bHeldOut);
     const int nFace = pool[(nIndex + nClass) % pool.size()];
-    const Layout layout = kLayouts[random.UniformInt(0, static_cast<int>(std::size(kLayouts)) - 1)];
+    if (random.Chance(kClassicShare)) {
+        const bool bPlateStyle = !bHeldOut && HasPlateStyle(nClass) && random.Chance(kPlateStyleShare);
+        const double fStroke = random.Uniform(kMinPlateStroke, kMaxPlateStroke);
+        const Variation variation = RandomVariation(random);
+        return Render(nFace, nClass, bPlateStyle, fStroke, variation, random);
+    }
+    const Layout layout = TrainingLayout(random);
     Look look = random.Chance(kDegradedShare) ? DegradedLook(layout, random) : CleanLook(layout, random);
     if (random.Chance(kNarrowShare)) look.fAspect = random.Uniform(kMinNarrow, 1.0);
     const bool bPlateStyle = !bHeldOut && HasPlateStyle(nClass) && random.Chance(kPlateStyleShare);

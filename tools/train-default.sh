@@ -1,0 +1,51 @@
+#!/bin/sh
+# Makes the shipped default main network: generates its training set with
+# velmor-gen from a fixed seed (outside the checkout), trains it from fixed
+# initial weights, measures it on its test set, installs the description,
+# both weight sets and the training logs into demo/, and runs the held-out
+# benchmark and the demo plates on what it installed.
+# Usage: tools/train-default.sh [BUILD_DIR [DATA_DIR]]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+data=${2:-${TMPDIR:-/tmp}/velmor-default}
+cli=$build/cli/velmor-cli
+gen=$build/tools/velmor-gen
+
+# The recipe. The set's seed is the demo's: demo/data holds its first 20
+# samples of every class.
+seed=1250
+samples=1000
+hidden=256
+epochs=20
+rate=0.1
+momentum=0.5
+weight_seed=1
+
+rm -rf "$data"
+mkdir -p "$data"
+start=$(date +%s)
+"$gen" --seed "$seed" --samples "$samples" "$data" data test
+generated=$(date +%s)
+echo "generated $samples samples per class in $((generated - start)) s"
+printf '#3\n640\n%s\n38\n' "$hidden" >"$data/mlp_s"
+cp "$root/demo/mlp2_s.txt" "$data/"
+"$cli" -C "$data" init-weights --seed "$weight_seed" >/dev/null
+"$cli" -C "$data" train --samples "$samples" --epochs "$epochs" --rate "$rate" --momentum "$momentum" >/dev/null
+trained=$(date +%s)
+echo "trained 640-$hidden-38 for $epochs epochs in $((trained - generated)) s"
+echo "on its own test set: $("$cli" -C "$data" evaluate "$data/test" | head -n 1)"
+
+for file in mlp_s w12f.mlp w23f.mlp trained_w12f.mlp trained_w23f.mlp sr_gr.txt test_err.txt; do
+    cp "$data/$file" "$root/demo/$file"
+done
+echo "installed into $root/demo"
+echo
+"$root/tools/held-out-benchmark.sh" "$cli" "$gen" "$root/demo"
+echo
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -R "$root/demo/." "$scratch/"
+"$cli" -C "$scratch" plates "$scratch/plates" --syntax | tail -n +4 >"$scratch/read.txt"
+echo "demo plates read exactly: $(grep -cxFf "$root/demo/plates/expected.txt" "$scratch/read.txt") of $(wc -l <"$root/demo/plates/expected.txt")"
+echo "all in $(($(date +%s) - start)) s"
