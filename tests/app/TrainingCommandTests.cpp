@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 
 #include <algorithm>
-#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -18,8 +17,6 @@
 #include <optional>
 #include <regex>
 #include <sstream>
-
-#include <sys/resource.h>
 
 #include "AppFixture.h"
 #include "CharacterClasses.h"
@@ -569,27 +566,6 @@ TEST_F(TrainingTest, MlpWithMoreThan640InputsTrains) {
     EXPECT_EQ(CountLines(strHidden), 4);
     EXPECT_EQ(std::count(strHidden.begin(), strHidden.end(), ' '), 4 * kInputs);
 }
-
-// Lowers the file-size limit while it lives, so writes past it fail as on a
-// full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t nBytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // fail the write instead of killing the process
-        rlimit limit = m_old;
-        limit.rlim_cur = nBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 enum class LogFault { ReadOnly, FullDevice, FullMidRun };
 

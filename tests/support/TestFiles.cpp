@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -84,4 +85,17 @@ std::vector<std::uint32_t> PixelsFromMask(const std::string& strMask) {
     for (size_t i = 0; i < pixels.size() && i < strMask.size(); ++i)
         if (strMask[i] == '1') pixels[i] = 0;
     return pixels;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t nBytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
+    limit.rlim_cur = nBytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
 }

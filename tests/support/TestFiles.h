@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 /// A fresh directory under the system's temporary directory, removed with
 /// everything in it when the object dies.
 class TempDir {
@@ -35,3 +37,17 @@ void WriteBmp24(const std::string& strPath, int nWidth, int nHeight, const std::
 /// A 20 x 32 black-on-white character picture whose black pixels are those
 /// where the 640-character string holds '1' (top row first).
 std::vector<std::uint32_t> PixelsFromMask(const std::string& strMask);
+
+/// Lowers the file-size limit while it lives, so writes past it fail as on a
+/// full disk (the signal that would end the process is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t nBytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
