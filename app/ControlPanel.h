@@ -43,7 +43,8 @@ public:
     /// none shown), served when the command has ended.
     virtual void RequestRepaint(const QImage* pPicture) = 0;
 
-    /// Paints the window now, while a long command holds the thread.
+    /// Paints the status text (static 1003) now, so that each text a
+    /// training run shows is seen, however fast the next one comes.
     virtual void PaintNow() = 0;
 
     virtual void SetWaitCursor(bool bWait) = 0;

@@ -203,8 +203,9 @@ void MainWindow::RequestRepaint(const QImage* pPicture) {
 }
 
 void MainWindow::PaintNow() {
-    // A long command holds the one thread: paint what is pending right now.
-    if (isVisible()) repaint();
+    // Only the status text has changed; the rest of the window is painted by
+    // the event loop, which training leaves free.
+    if (isVisible()) Control(IDC_PICTURE_PATH)->repaint();
 }
 
 void MainWindow::SetWaitCursor(bool bWait) {
