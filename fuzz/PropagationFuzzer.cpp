@@ -130,13 +130,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     start.n[0] = data.ConsumeIntegralInRange(1, 70);
     start.n[1] = data.ConsumeIntegralInRange(1, 40);
     start.n[2] = data.ConsumeIntegralInRange(1, 40);
-    std::string weightText[3];
+    // Weight files refuse values that are not finite, so such weights are
+    // loaded as 0 and then set in the nodes, as a run that overflows leaves them.
+    std::string weightText[3], loadableText[3];
+    bool bAllFinite = true;
     for (int l = 1; l < 3; ++l) {
         std::vector<float> values(static_cast<std::size_t>(start.n[l]) * start.n[l - 1]);
         for (float& v : values) v = Unusual(data, 2.0f);
         weightText[l] = ExactText(values);
         start.w[l] = ReadBack(weightText[l]);
         FUZZ_CHECK(start.w[l].size() == values.size());
+        for (float& v : values)
+            if (!std::isfinite(v)) {
+                v = 0.0f;
+                bAllFinite = false;
+            }
+        loadableText[l] = ExactText(values);
     }
     for (int l = 0; l < 3; ++l) start.out[l].assign(static_cast<std::size_t>(start.n[l]), 0.0f);
 
@@ -164,7 +173,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         CMlp mlp(in, status);
         if (!mlp.UseKernelPath(path)) continue;
         std::istringstream first(weightText[1]), second(weightText[2]);
-        FUZZ_CHECK(mlp.LoadWeights(first, second));
+        FUZZ_CHECK(mlp.LoadWeights(first, second) == bAllFinite);
+        if (!bAllFinite) {
+            std::istringstream loadableFirst(loadableText[1]), loadableSecond(loadableText[2]);
+            FUZZ_CHECK(mlp.LoadWeights(loadableFirst, loadableSecond));
+            for (int l = 1; l < 3; ++l)
+                for (int j = 0; j < start.n[l]; ++j)
+                    for (int k = 0; k < start.n[l - 1]; ++k) {
+                        const float w = start.w[l][static_cast<std::size_t>(j) * start.n[l - 1] + k];
+                        if (!std::isfinite(w)) mlp.Node(l, j).m_pWeight[k] = w;
+                    }
+        }
 
         int nCursor = 0;
         mlp.ClassifyPattern(pattern.data(), static_cast<int>(pattern.size()), nCursor);
