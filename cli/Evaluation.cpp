@@ -11,8 +11,6 @@
 #include "EnBitmap.h"
 #include "PatternBuffer.h"
 #include "Projection.h"
-#include "ReplacingFile.h"
-#include "TextItems.h"
 #include "mlp.h"
 
 namespace {
@@ -36,14 +34,7 @@ std::string Percent(int nPart, int nWhole) {
 
 // MLP2 reads a projection; it goes through a file, as in the window.
 int ClassifyProjection(CMlp& net, const float* pPattern, const std::string& strScratch) {
-    float projection[kProjectionSize];
-    ComputeProjection(pPattern, projection);
-    std::string text;
-    for (float value : projection) {
-        AppendFixed(text, value);
-        text += ' ';
-    }
-    return ReplaceFileContent(strScratch, text) ? net.ClassifyProjectionFile(strScratch) : -2;
+    return WritePatternProjection(pPattern, strScratch) ? net.ClassifyProjectionFile(strScratch) : -2;
 }
 
 }  // namespace

@@ -26,14 +26,18 @@ ProjectionResult WriteProjection(const std::string& patternPath, const std::stri
 
     float pattern[kPatternSize];
     ReadPatternItems(in, pattern, kPatternSize);
+    return WritePatternProjection(pattern, projectionPath) ? ProjectionResult::Written
+                                                           : ProjectionResult::NotWritten;
+}
+
+bool WritePatternProjection(const float* pPattern, const std::string& projectionPath) {
     float projection[kProjectionSize];
-    ComputeProjection(pattern, projection);
+    ComputeProjection(pPattern, projection);
 
     std::string text;
     for (float value : projection) {
         AppendFixed(text, value);
         text += ' ';
     }
-    return ReplaceFileContent(projectionPath, text, Durability::Scratch) ? ProjectionResult::Written
-                                                                         : ProjectionResult::NotWritten;
+    return ReplaceFileContent(projectionPath, text, Durability::Scratch);
 }

@@ -25,3 +25,7 @@ enum class ProjectionResult {
 /// the end read as 0) and writes its projection to projectionPath as 52
 /// "%f " items on one line without a line end.
 ProjectionResult WriteProjection(const std::string& patternPath, const std::string& projectionPath);
+
+/// Writes the projection of a 640-value pattern to projectionPath in the same
+/// form; false when the file cannot be written (it keeps what it held).
+bool WritePatternProjection(const float* pPattern, const std::string& projectionPath);

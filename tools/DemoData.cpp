@@ -79,16 +79,6 @@ Layout TrainingLayout(SeededRandom& random) {
 constexpr const char* kBenchAreas[] = {"ZG", "ST", "RI", "OS", "ZD", "PU", "KA", "SB", "VŽ", "ČK", "ŠI", "DU", "BJ", "KC", "VK", "PŽ"};
 constexpr const char* kBenchLetters = "ABCDEFGHIJKLMNOPRSTUVZ";
 
-bool MakeDirectory(const fs::path& dir, std::string* pError) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
-        *pError = "cannot create directory " + dir.string() + (ec ? ": " + ec.message() : std::string());
-        return false;
-    }
-    return true;
-}
-
 bool WriteText(const fs::path& path, const std::string& strText, std::string* pError) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << strText;
@@ -227,6 +217,16 @@ bool WriteBenchmark(const fs::path& dir, const DemoRequest& request, const DemoG
 }
 
 }  // namespace
+
+bool MakeDirectory(const fs::path& dir, std::string* pError) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        *pError = "cannot create directory " + dir.string() + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    return true;
+}
 
 std::span<const DemoPlate> DemoPlates() { return kPlates; }
 

@@ -33,6 +33,9 @@ struct DemoPlate {
 /// the plate syntax check of its country.
 std::span<const DemoPlate> DemoPlates();
 
+/// Creates dir and its parents; false with the reason in pError when it cannot.
+bool MakeDirectory(const std::filesystem::path& dir, std::string* pError);
+
 /// The held-out benchmark: for every layout, clean and degraded, character
 /// samples and plates drawn from the held-out faces only.
 inline constexpr int kBenchSamples = 20;  ///< per class and set, unless asked otherwise

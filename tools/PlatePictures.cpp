@@ -13,6 +13,7 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include "DemoData.h"
 #include "PlateSyntax.h"
 #include "SeededRandom.h"
 
@@ -266,16 +267,6 @@ QImage Scene(const QImage& flatPlate, int nWidth, int nHeight, double fPlateWidt
     painter.drawImage(QPointF(0, 0), plate);
     painter.end();
     return scene;
-}
-
-bool MakeDirectory(const fs::path& dir, std::string* pError) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
-        *pError = "cannot create directory " + dir.string();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
