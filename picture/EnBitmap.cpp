@@ -238,6 +238,17 @@ std::optional<QImage> CEnBitmap::CreatePictureFromMemory(const QByteArray& bytes
 
 bool CEnBitmap::RenderPicture(const QImage& picture, std::uint32_t crBackground) {
     if (HasBitmap() || picture.isNull()) return false;
+    // Qt completes a short palette of a one-bit picture with white; a pixel
+    // past the palette has no colour of its own and is drawn black, as in
+    // pictures of more bits.
+    if ((picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB) &&
+        picture.colorCount() < 2) {
+        QImage completed = picture;
+        QList<QRgb> table = completed.colorTable();
+        while (table.size() < 2) table.append(qRgb(0, 0, 0));
+        completed.setColorTable(table);
+        return RenderPicture(completed, crBackground);
+    }
     if (!picture.hasAlphaChannel()) {
         QImage bitmap = picture.convertToFormat(QImage::Format_RGB32);
         if (bitmap.isNull()) return false;

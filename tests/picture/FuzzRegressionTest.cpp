@@ -53,4 +53,33 @@ TEST(FuzzFindings, PixelsPastThePaletteAreBlack) {
     }
 }
 
+// The same for a one-bit picture whose palette holds a single entry: its
+// second colour is black, not the white Qt would fill in.
+TEST(FuzzFindings, OneBitPixelsPastAOneEntryPaletteAreBlack) {
+    std::string bytes(14 + 40 + 4, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe(bytes, 2, 14 + 40 + 4 + 4, 4);
+    PutLe(bytes, 10, 14 + 40 + 4, 4);
+    PutLe(bytes, 14, 40, 4);
+    PutLe(bytes, 18, 2, 4);
+    PutLe(bytes, 22, 1, 4);
+    PutLe(bytes, 26, 1, 2);
+    PutLe(bytes, 28, 1, 2);
+    PutLe(bytes, 34, 4, 4);
+    PutLe(bytes, 46, 1, 4);
+    PutLe(bytes, 54, 100u << 16, 4);
+    bytes += std::string("\x40\0\0\0", 4);  // index 0, then index 1
+    const std::optional<QImage> picture = CEnBitmap::CreatePictureFromMemory(QByteArray::fromStdString(bytes));
+    ASSERT_TRUE(picture.has_value());
+    for (std::uint32_t crBackground : {0x00FFFFFFu, CEnBitmap::kNoBackground}) {
+        CEnBitmap loader;
+        ASSERT_TRUE(loader.RenderPicture(*picture, crBackground));
+        const auto pPixels = MakePixelCopy(loader.Detach());
+        ASSERT_NE(nullptr, pPixels);
+        EXPECT_EQ(100u << 16, pPixels[0]);
+        EXPECT_EQ(0u, pPixels[1]);
+    }
+}
+
 }  // namespace
