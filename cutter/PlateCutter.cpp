@@ -126,14 +126,19 @@ double OtsuThreshold(const cv::Mat& grey, const cv::Mat& mask) {
     return fThreshold;
 }
 
-// The ink of one glyph scaled into a character picture.
-CutCharacter LayOut(const cv::Mat& labels, const Glyph& glyph) {
-    cv::Mat crop(glyph.box.height, glyph.box.width, CV_8U, cv::Scalar(0));
-    int nTop = crop.rows, nBottom = -1, nLeft = crop.cols, nRight = -1;
-    for (int y = 0; y < crop.rows; ++y) {
+// The ink of one glyph scaled into a character picture. The scaling runs
+// over the ink strength (level, higher is more ink) rather than the mask, so
+// that letters a few pixels tall come out with smooth edges and their own
+// stroke width; fThreshold is the strength the mask was cut at.
+CutCharacter LayOut(const cv::Mat& labels, const Glyph& glyph, const cv::Mat& level, double fThreshold) {
+    // Strength of the glyph's own pixels and of those touching them: the
+    // edges of a stroke lie just outside the mask.
+    cv::Mat own(glyph.box.height, glyph.box.width, CV_8U, cv::Scalar(0));
+    int nTop = own.rows, nBottom = -1, nLeft = own.cols, nRight = -1;
+    for (int y = 0; y < own.rows; ++y) {
         const int* pLabel = labels.ptr<int>(glyph.box.y + y) + glyph.box.x;
-        auto* pOut = crop.ptr<std::uint8_t>(y);
-        for (int x = 0; x < crop.cols; ++x) {
+        auto* pOut = own.ptr<std::uint8_t>(y);
+        for (int x = 0; x < own.cols; ++x) {
             const int nColumn = glyph.box.x + x;
             if (nColumn < glyph.nLeft || nColumn >= glyph.nRight) continue;
             if (std::find(glyph.labels.begin(), glyph.labels.end(), pLabel[x]) == glyph.labels.end()) continue;
@@ -146,16 +151,22 @@ CutCharacter LayOut(const cv::Mat& labels, const Glyph& glyph) {
     }
     CutCharacter picture{};
     if (nBottom < 0) return picture;
-    const cv::Mat ink = crop(cv::Rect(nLeft, nTop, nRight - nLeft + 1, nBottom - nTop + 1));
-    const double fScale = std::min(static_cast<double>(kCutHeight) / ink.rows, static_cast<double>(kCutWidth) / ink.cols);
-    const int nWidth = std::clamp(static_cast<int>(std::lround(ink.cols * fScale)), 1, kCutWidth);
-    const int nHeight = std::clamp(static_cast<int>(std::lround(ink.rows * fScale)), 1, kCutHeight);
+    cv::Mat near;
+    cv::dilate(own, near, cv::Mat());
+    cv::Mat strength = level(glyph.box).clone();
+    strength.setTo(0, near == 0);
+    // Pixels of the glyph stay ink even where a cut or a piece's strength is faint.
+    strength.setTo(cv::Scalar(std::min(255.0, std::ceil(fThreshold))), (own > 0) & (strength < fThreshold));
+    const cv::Rect inkBox(nLeft, nTop, nRight - nLeft + 1, nBottom - nTop + 1);
+    const double fScale = std::min(static_cast<double>(kCutHeight) / inkBox.height, static_cast<double>(kCutWidth) / inkBox.width);
+    const int nWidth = std::clamp(static_cast<int>(std::lround(inkBox.width * fScale)), 1, kCutWidth);
+    const int nHeight = std::clamp(static_cast<int>(std::lround(inkBox.height * fScale)), 1, kCutHeight);
     cv::Mat scaled;
-    cv::resize(ink, scaled, cv::Size(nWidth, nHeight), 0, 0, fScale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    cv::resize(strength(inkBox), scaled, cv::Size(nWidth, nHeight), 0, 0, fScale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
     const int x0 = (kCutWidth - nWidth) / 2, y0 = (kCutHeight - nHeight) / 2;
     for (int y = 0; y < nHeight; ++y) {
         const auto* pRow = scaled.ptr<std::uint8_t>(y);
-        for (int x = 0; x < nWidth; ++x) picture[(y0 + y) * kCutWidth + x0 + x] = pRow[x] >= 128 ? 1 : 0;
+        for (int x = 0; x < nWidth; ++x) picture[(y0 + y) * kCutWidth + x0 + x] = pRow[x] >= fThreshold ? 1 : 0;
     }
     return picture;
 }
@@ -405,7 +416,7 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, Cand
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = glyphs[i];
         if (g.box.x + g.box.width > nGroundRight || glyphChroma[i] > fColourful) continue;
-        candidate.registration.push_back(LayOut(labels, g));
+        candidate.registration.push_back(LayOut(labels, g, darkness, 255.0 - fInk));
         fGlyphRows += g.box.height;
         nCut += g.bCut;
     }
@@ -413,20 +424,25 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, Cand
     const double fFit = glyphs.empty() ? 0.0 : std::max(0.0, 1.0 - std::abs(fGlyphRows / glyphs.size() / kPlateRows - 0.68) / 0.68);
 
     if (nBandRight >= 0) {
-        // The band's letters are its lightest pixels under the stars.
-        const cv::Rect band(nBandLeft, nMargin, nBandRight - nBandLeft, kPlateRows);
-        const cv::Mat bandLow = low(band);
-        const double fLight = OtsuThreshold(bandLow, cv::Mat());
+        // The band's letters are its lightest pixels under the stars, in
+        // luma: JPEG keeps it at full resolution where colour is halved.
+        const int nStarRows = static_cast<int>(0.5 * kPlateRows);
+        const cv::Rect band(nBandLeft, nMargin + nStarRows, nBandRight - nBandLeft, nRows - nMargin - nStarRows);
+        cv::Mat luma;
+        cv::cvtColor(plate, luma, cv::COLOR_BGR2GRAY);
+        // Small letters blur together; sharpening brings back the gaps between strokes.
+        cv::Mat soft;
+        cv::GaussianBlur(luma, soft, cv::Size(), 2.0);
+        cv::addWeighted(luma, 2.5, soft, -1.5, 0.0, luma);
+        const double fLight = OtsuThreshold(luma(band), cv::Mat());
         cv::Mat letters(plate.size(), CV_8U, cv::Scalar(0));
-        cv::Mat bandLetters = bandLow > fLight;
-        // Stars sit in the upper half.
-        bandLetters(cv::Rect(0, 0, band.width, static_cast<int>(0.5 * kPlateRows))).setTo(0);
+        cv::Mat bandLetters = luma(band) > fLight;
         bandLetters.copyTo(letters(band));
         cv::Mat codeLabels;
         std::vector<Component> codeComps = Components(letters, codeLabels);
-        std::vector<Glyph> codeGlyphs = RowGlyphs(codeComps, low, 0.1 * kPlateRows, 0.4 * kPlateRows, 0.6,
-                                                  nMargin + static_cast<int>(0.5 * kPlateRows) - 1, nRows, true);
-        for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g));
+        std::vector<Glyph> codeGlyphs = RowGlyphs(codeComps, luma, 0.1 * kPlateRows, 0.4 * kPlateRows, 0.6,
+                                                  band.y - 1, nRows, true);
+        for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight));
     }
 
     const int n = static_cast<int>(candidate.registration.size());
