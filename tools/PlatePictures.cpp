@@ -8,12 +8,16 @@
 #include <system_error>
 #include <vector>
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
 
 #include "DemoData.h"
+#include "EnBitmap.h"
+#include "Faces.h"
+#include "PlateCutter.h"
 #include "PlateSyntax.h"
 #include "SeededRandom.h"
 
@@ -23,6 +27,7 @@ namespace {
 
 // Keeps the random streams of plate pictures apart from those of DemoGenerator.
 constexpr std::uint32_t kPlatePictureStream = 0x504C4154;
+constexpr std::uint32_t kPlateSampleStream = 0x504C5343;
 
 constexpr double kPlateWidthMm = 520.0;
 constexpr double kPlateHeightMm = 110.0;
@@ -432,6 +437,15 @@ QImage PhotographPlate(const QImage& flatPlate, PlateDifficulty difficulty, Seed
     }
 }
 
+PictureEncoding EncodingOf(PlateDifficulty difficulty) {
+    switch (difficulty) {
+    case PlateDifficulty::Clean: return {"BMP", ".bmp", -1, -1};
+    case PlateDifficulty::Photo: return {"JPG", ".jpg", 60, 85};
+    case PlateDifficulty::Hard:
+    default: return {"JPG", ".jpg", 30, 60};
+    }
+}
+
 bool WritePlatePictures(const fs::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed, int nCount,
                         std::string* pError) {
     const std::vector<int> heldOut = HeldOutFaces();
@@ -442,12 +456,7 @@ bool WritePlatePictures(const fs::path& dir, const FaceOutlines& outlines, std::
     const struct {
         PlateDifficulty difficulty;
         const char* szDir;
-        const char* szFormat;
-        const char* szExtension;
-        int nLowQuality, nHighQuality;
-    } kSets[] = {{PlateDifficulty::Clean, "clean", "BMP", ".bmp", -1, -1},
-                 {PlateDifficulty::Photo, "photo", "JPG", ".jpg", 60, 85},
-                 {PlateDifficulty::Hard, "hard", "JPG", ".jpg", 30, 60}};
+    } kSets[] = {{PlateDifficulty::Clean, "clean"}, {PlateDifficulty::Photo, "photo"}, {PlateDifficulty::Hard, "hard"}};
     for (const auto& set : kSets) {
         const fs::path setDir = dir / set.szDir;
         if (!MakeDirectory(setDir, pError)) return false;
@@ -458,10 +467,12 @@ bool WritePlatePictures(const fs::path& dir, const FaceOutlines& outlines, std::
             const PlateText text = RandomPlateText(random);
             const QImage flat = RenderFlatPlate(outlines, heldOut[i % heldOut.size()], text, 3.0, random);
             const QImage picture = PhotographPlate(flat, set.difficulty, random);
+            const PictureEncoding encoding = EncodingOf(set.difficulty);
             char szName[32];
-            std::snprintf(szName, sizeof szName, "%03d%s", i + 1, set.szExtension);
-            const int nQuality = set.nLowQuality < 0 ? -1 : random.UniformInt(set.nLowQuality, set.nHighQuality);
-            if (!picture.save(QString::fromStdString((setDir / szName).string()), set.szFormat, nQuality)) {
+            std::snprintf(szName, sizeof szName, "%03d%s", i + 1, encoding.szExtension);
+            const int nQuality =
+                encoding.nLowQuality < 0 ? -1 : random.UniformInt(encoding.nLowQuality, encoding.nHighQuality);
+            if (!picture.save(QString::fromStdString((setDir / szName).string()), encoding.szFormat, nQuality)) {
                 *pError = "cannot write " + (setDir / szName).string();
                 return false;
             }
@@ -475,6 +486,58 @@ bool WritePlatePictures(const fs::path& dir, const FaceOutlines& outlines, std::
             *pError = "cannot write " + (setDir / "expected.txt").string();
             return false;
         }
+    }
+    return true;
+}
+
+bool WritePlateSamples(const fs::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed, int nCount, int* pUsed,
+                       std::string* pError) {
+    std::vector<int> training;
+    for (int i = 0; i < static_cast<int>(Faces().size()); ++i)
+        if (!Faces()[i].bHeldOut) training.push_back(i);
+    if (!MakeDirectory(dir, pError)) return false;
+    constexpr PlateDifficulty kDifficulties[] = {PlateDifficulty::Clean, PlateDifficulty::Photo, PlateDifficulty::Hard};
+    std::array<int, kClassCount> written{};
+    *pUsed = 0;
+    for (int i = 0; i < nCount; ++i) {
+        SeededRandom random(nSeed, {kPlateSampleStream, static_cast<std::uint32_t>(i)});
+        const PlateDifficulty difficulty = kDifficulties[i % 3];
+        const PlateText text = RandomPlateText(random);
+        const int nFace = training[random.UniformInt(0, static_cast<int>(training.size()) - 1)];
+        QImage picture = PhotographPlate(RenderFlatPlate(outlines, nFace, text, 3.0, random), difficulty, random);
+        // The cutter sees what it would see in a file: JPEG's losses included.
+        const PictureEncoding encoding = EncodingOf(difficulty);
+        if (encoding.nLowQuality >= 0) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, encoding.szFormat, random.UniformInt(encoding.nLowQuality, encoding.nHighQuality));
+            picture = QImage::fromData(bytes, encoding.szFormat);
+        }
+        const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
+        PlateCut cut;
+        const QString strRegistration = text.Registration();
+        if (CutPlate(pPixels.get(), picture.width(), picture.height(), cut) != CutResult::Ok ||
+            cut.code.size() != static_cast<std::size_t>(text.strCode.size()) ||
+            cut.registration.size() != static_cast<std::size_t>(strRegistration.size()))
+            continue;
+        ++*pUsed;
+        auto write = [&](const std::vector<CutCharacter>& characters, const QString& strText) {
+            for (std::size_t k = 0; k < characters.size(); ++k) {
+                const int nClass = ClassOfCharacter(strText[static_cast<qsizetype>(k)]);
+                if (nClass < 0) continue;
+                const fs::path path = dir / (std::to_string(nClass) + "_" + std::to_string(written[nClass]++) + ".txt");
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out << ToPatternText(characters[k]);
+                out.close();
+                if (!out) {
+                    *pError = "cannot write " + path.string();
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (!write(cut.code, text.strCode) || !write(cut.registration, strRegistration)) return false;
     }
     return true;
 }

@@ -40,9 +40,28 @@ QImage RenderFlatPlate(const FaceOutlines& outlines, int nFace, const PlateText&
 /// The picture of a plate as a camera would give it at a difficulty.
 QImage PhotographPlate(const QImage& flatPlate, PlateDifficulty difficulty, SeededRandom& random);
 
+/// How the pictures of a difficulty are stored: a file format for QImage,
+/// the file name's extension and the range of JPEG qualities (-1 for BMP).
+struct PictureEncoding {
+    const char* szFormat;
+    const char* szExtension;
+    int nLowQuality, nHighQuality;
+};
+PictureEncoding EncodingOf(PlateDifficulty difficulty);
+
 /// Writes nCount plate pictures of each difficulty, drawn in the held-out
 /// faces only, into dir/clean (BMP), dir/photo and dir/hard (JPEG), each
 /// with expected.txt ("name : CODE : REG" per line, UTF-8). False, with the
 /// reason in *pError, at the first file that cannot be written.
 bool WritePlatePictures(const std::filesystem::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed,
                         int nCount, std::string* pError);
+
+/// Training samples cut from whole plates: nCount plate pictures drawn in
+/// the training faces, the difficulties in turn, each stored and decoded as
+/// its difficulty's pictures are, then cut as the program cuts them. Where
+/// the cutter finds as many characters as the plate has, every character is
+/// written to dir as <class>_<k>.txt, k counting from 0 in each class. The
+/// number of plates used goes to *pUsed. False, with the reason in *pError,
+/// at the first file that cannot be written.
+bool WritePlateSamples(const std::filesystem::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed,
+                       int nCount, int* pUsed, std::string* pError);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QStringList kParts{"data", "test", "mlp2", "pictures", "plates", "benchmark", "plate-pictures"};
+const QStringList kParts{"data", "test", "mlp2", "pictures", "plates", "benchmark", "plate-pictures", "plate-samples"};
 
 // Usage errors end with 2, failures while writing with 1.
 int Fail(int nCode, const QString& strMessage) {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
                                           QStringLiteral("Benchmark plates per set (default %1).").arg(kBenchPlates),
                                           QStringLiteral("N"), QString::number(kBenchPlates));
     const QCommandLineOption countOption(QStringLiteral("count"),
-                                         QStringLiteral("Plate pictures per difficulty (default 100)."),
+                                         QStringLiteral("Plate pictures per difficulty, or in all for plate-samples (default 100)."),
                                          QStringLiteral("N"), QStringLiteral("100"));
     parser.addOptions({seedOption, samplesOption, heldOutOption, fontDirOption, platesOption, countOption});
     parser.addPositionalArgument(QStringLiteral("directory"), QStringLiteral("The working directory to fill; created when missing."));
@@ -122,6 +122,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (bPlatePictures) return Fail(2, QStringLiteral("plate-pictures is written alone"));
+    const bool bPlateSamples = positional.removeAll(QStringLiteral("plate-samples")) > 0;
+    if (bPlateSamples && positional.isEmpty()) {
+        FaceOutlines outlines;
+        std::string strError;
+        int nUsed = 0;
+        if (!outlines.Load(parser.value(fontDirOption), &strError) ||
+            !WritePlateSamples(std::filesystem::path(strDir.toStdString()) / "plate-samples", outlines, nSeed,
+                               nPlatePictures, &nUsed, &strError))
+            return Fail(1, QString::fromStdString(strError));
+        std::printf("cut %d of %d plates into as many characters as they hold\n", nUsed, nPlatePictures);
+        return 0;
+    }
+    if (bPlateSamples) return Fail(2, QStringLiteral("plate-samples is written alone"));
     if (!positional.isEmpty()) {
         request.bData = positional.contains(QStringLiteral("data"));
         request.bTest = positional.contains(QStringLiteral("test"));

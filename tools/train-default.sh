@@ -21,13 +21,28 @@ epochs=20
 rate=0.1
 momentum=0.5
 weight_seed=1
+# Characters cut from whole plate pictures by the program's own cutter take
+# the place of up to this many of each class's last samples, so that the
+# network knows what the cutter delivers from small, blurred plates.
+plates=6000
+plate_seed=1251
+cut_share=300
 
 rm -rf "$data"
 mkdir -p "$data"
 start=$(date +%s)
 "$gen" --seed "$seed" --samples "$samples" "$data" data test
+"$gen" --seed "$plate_seed" --count "$plates" "$data" plate-samples
+for class in $(seq 0 37); do
+    k=$((samples - 1))
+    for file in $(ls "$data/plate-samples" | grep "^${class}_" | sort -t_ -k2 -n | head -n "$cut_share"); do
+        mv "$data/plate-samples/$file" "$data/data/${class}_$k.txt"
+        k=$((k - 1))
+    done
+done
+rm -rf "$data/plate-samples"
 generated=$(date +%s)
-echo "generated $samples samples per class in $((generated - start)) s"
+echo "generated $samples samples per class, up to $cut_share of them cut from plates, in $((generated - start)) s"
 printf '#3\n640\n%s\n38\n' "$hidden" >"$data/mlp_s"
 cp "$root/demo/mlp2_s.txt" "$data/"
 "$cli" -C "$data" init-weights --seed "$weight_seed" >/dev/null

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -344,6 +345,38 @@ TEST_F(GeneratedDemo, AnotherSeedGivesOtherPictures) {
     EXPECT_LT(nSame, static_cast<int>(files.size()) / 20);
 }
 
+TEST(PlateSamples, AreTheCuttersCharactersOfEveryPlateItCutWhole) {
+    SKIP_WITHOUT_FONTS();
+    TempDir temp;
+    const GenRun run = RunGenerator({QStringLiteral("--count"), QStringLiteral("12"), QString::fromStdString(temp.Path().string()),
+                                     QStringLiteral("plate-samples")});
+    ASSERT_EQ(0, run.nExit) << run.strErr;
+    int nUsed = -1, nCount = -1;
+    ASSERT_EQ(2, std::sscanf(run.strOut.c_str(), "cut %d of %d plates", &nUsed, &nCount)) << run.strOut;
+    EXPECT_EQ(12, nCount);
+    // Clean plates at least cut whole; a plate holds 5 to 11 characters.
+    EXPECT_GE(nUsed, 4);
+    const std::vector<std::string> files = FilesBelow(temp.Path());
+    EXPECT_GE(files.size(), 5u * nUsed);
+    EXPECT_LE(files.size(), 11u * nUsed);
+
+    // Each class numbers its samples from 0 without a gap, and the samples
+    // show their class as well as the generator's own varied pictures do.
+    const TemplateReader reader;
+    int nRight = 0;
+    for (int nClass = 0; nClass < kClassCount; ++nClass) {
+        for (int nIndex = 0; fs::exists(temp.Path() / "plate-samples" / Name(nClass, nIndex)); ++nIndex) {
+            const CharPicture picture = PatternAt(temp.Path() / "plate-samples" / Name(nClass, nIndex));
+            EXPECT_GT(std::count(picture.begin(), picture.end(), 1), 0) << Name(nClass, nIndex);
+            nRight += reader.Read(picture) == nClass;
+            EXPECT_EQ(1, std::count(files.begin(), files.end(), "plate-samples/" + Name(nClass, nIndex)));
+        }
+    }
+    const long nNamed = std::count_if(files.begin(), files.end(), [](const std::string& s) { return s.rfind("plate-samples/", 0) == 0; });
+    EXPECT_EQ(static_cast<long>(files.size()), nNamed);
+    EXPECT_GE(nRight, 0.5 * files.size()) << nRight << " of " << files.size() << " read right";
+}
+
 struct CommandCase {
     const char* name;
     std::vector<const char*> args;  // "@DIR" an unused path in a temporary directory, "@FILE" a regular file
@@ -382,6 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineError, ::testing::Values(
     CommandCase{"SeedNotANumber", {"--seed", "x7", "@DIR"}, 2, "--seed wants"},
     CommandCase{"NegativeSeed", {"--seed", "-1", "@DIR"}, 2, "--seed wants"},
     CommandCase{"NoSamples", {"--samples", "0", "@DIR"}, 2, "--samples wants"},
+    CommandCase{"PlateSamplesWithData", {"@DIR", "plate-samples", "data"}, 2, "plate-samples is written alone"},
     CommandCase{"HeldOutWithPlates", {"--held-out", "@DIR", "test", "plates"}, 2, "--held-out writes only test, mlp2, pictures and benchmark"},
     CommandCase{"FontsMissing", {"--font-dir", "@EMPTY", "@DIR"}, 1, "is missing (install fonts-"},
     CommandCase{"DirectoryIsAFile", {"@FILE"}, 1, "cannot create directory"}),
