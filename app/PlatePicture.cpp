@@ -9,15 +9,15 @@
 
 #include "EnBitmap.h"
 
-CutResult CutPlateImage(const QImage& picture, PlateCut& cut) {
+CutResult CutPlateImage(const QImage& picture, PlateCut& cut, const CharacterScore& score) {
     const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
-    return CutPlate(pPixels.get(), picture.width(), picture.height(), cut);
+    return CutPlate(pPixels.get(), picture.width(), picture.height(), cut, score);
 }
 
-CutResult CutPlatePicture(const std::string& strPath, PlateCut& cut) {
+CutResult CutPlatePicture(const std::string& strPath, PlateCut& cut, const CharacterScore& score) {
     CEnBitmap loader;
     if (!loader.LoadFromFile(strPath, 0)) return CutResult::NoPicture;
-    return CutPlateImage(loader.Detach(), cut);
+    return CutPlateImage(loader.Detach(), cut, score);
 }
 
 QImage CutCharacterImage(const CutCharacter& character) {

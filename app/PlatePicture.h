@@ -7,11 +7,12 @@
 #include "PlateCutter.h"
 
 /// Loads a picture file (BMP or JPEG) and cuts the plate in it. NoPicture
-/// when the file cannot be read or is no picture the loader accepts.
-CutResult CutPlatePicture(const std::string& strPath, PlateCut& cut);
+/// when the file cannot be read or is no picture the loader accepts. The
+/// score, when given, lets the cutter split characters run together.
+CutResult CutPlatePicture(const std::string& strPath, PlateCut& cut, const CharacterScore& score = {});
 
 /// Cuts the plate of a loaded picture (its 32-bit image).
-CutResult CutPlateImage(const QImage& picture, PlateCut& cut);
+CutResult CutPlateImage(const QImage& picture, PlateCut& cut, const CharacterScore& score = {});
 
 /// A cut character as a 20 x 32 picture of pure black and pure white.
 QImage CutCharacterImage(const CutCharacter& character);

@@ -11,6 +11,7 @@
 
 #include "ControlPanel.h"
 #include "NetworkGroup.h"
+#include "PlateCutter.h"
 #include "DirectoryListing.h"
 #include "Prompts.h"
 #include "WorkDirLock.h"
@@ -110,6 +111,10 @@ public:
     CMlp& Mlp() { return *m_pMlp; }
     CMlp& Mlp2() { return *m_pMlp2; }
 
+    /// How surely the main network reads a cut character, for the plate
+    /// cutter's splitting; it classifies as the plate commands do.
+    CharacterScore CutCharacterScore();
+
     /// What the last sample classification did.
     struct ClassificationOutcome {
         int nClassified = 0;                   ///< pictures that reached the network
@@ -141,6 +146,8 @@ public:
     void SetEpochObserver(std::function<void(const EpochReport&)> observer) { m_epochObserver = std::move(observer); }
 
 private:
+    /// The main network's reading of a cut character, "?" when it has none.
+    std::string ClassifyCutCharacter(const CutCharacter& character);
     void RunCommand(int nId);
     void UpdateData();
     /// A message box, never under the wait cursor: the cursor goes while

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -140,6 +141,14 @@ private:
     bool m_bMlp2;
     bool m_bUsable = true;
 };
+
+// The main network's description and trained weights are all in place.
+bool HasTrainedSet(const std::string& strWorkDir) {
+    std::error_code ec;
+    for (const char* szFile : {"mlp_s", "trained_w12f.mlp", "trained_w23f.mlp"})
+        if (!std::filesystem::is_regular_file(std::filesystem::path(strWorkDir) / szFile, ec)) return false;
+    return true;
+}
 
 int Usage(const QCommandLineParser&, const QString& strProblem) {
     std::fprintf(stderr, "velmor-cli: %s\n", qPrintable(strProblem));
@@ -430,7 +439,7 @@ int RunCurve(QCommandLineParser& parser, const std::string& strWorkDir) {
     return DrawCurveFromLogs(strWorkDir, parser.isSet(kMlp2Option), strOutput);
 }
 
-int RunSegment(QCommandLineParser& parser, const std::string&) {
+int RunSegment(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (parser.positionalArguments().size() != 2)
         return Usage(parser, QStringLiteral("segment needs a picture and an output directory"));
     const std::string strPicture = Native(parser.positionalArguments()[0]);
@@ -442,8 +451,18 @@ int RunSegment(QCommandLineParser& parser, const std::string&) {
                      strOut.c_str());
         return kFailure;
     }
+    // The working directory's trained set, when it has one, splits characters
+    // run together exactly as plate PICTURE does; without one the picture alone decides.
+    std::optional<Session> reader;
+    if (HasTrainedSet(strWorkDir)) {
+        reader.emplace(strWorkDir, false);
+        if (!reader->Usable() || !reader->Initialise(true)) {
+            std::fputs("velmor-cli: cutting by the picture alone\n", stderr);
+            reader.reset();
+        }
+    }
     PlateCut cut;
-    switch (CutPlatePicture(strPicture, cut)) {
+    switch (CutPlatePicture(strPicture, cut, reader ? reader->Dlg().CutCharacterScore() : CharacterScore())) {
     case CutResult::NoPicture:
         std::fprintf(stderr, "velmor-cli: %s cannot be read as a BMP or JPEG picture\n", strPicture.c_str());
         return kFailure;
@@ -527,7 +546,8 @@ const std::vector<Command>& Commands() {
          [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunCurve},
         {"segment", "PICTURE OUTDIR",
          "Cut the plate in PICTURE into character pictures in OUTDIR: country code d1.bmp, d2.bmp, ..., "
-         "registration 1.bmp, 2.bmp, ...",
+         "registration 1.bmp, 2.bmp, .... With a trained set in WORKDIR, characters run together are split as "
+         "plate PICTURE splits them.",
          [](QCommandLineParser& p) {
              p.addOption({"overview", "Also draw the picture with the plate's outline and the cut characters into "
                                       "FILE (PNG).", "FILE"});

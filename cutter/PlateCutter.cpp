@@ -334,8 +334,56 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
     return split;
 }
 
+// Blur runs a narrow character into its neighbour without making the pair
+// much wider than one character. Such a glyph is split at its faintest
+// column when the reader knows both halves better than the whole.
+std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& level,
+                                  double fThreshold, const CharacterScore& score) {
+    if (!score || glyphs.size() < 2) return glyphs;
+    std::vector<double> widths;
+    for (const Glyph& g : glyphs) widths.push_back(g.box.width);
+    const double fTypical = Median(widths);
+    std::vector<Glyph> result;
+    for (const Glyph& g : glyphs) {
+        const int nWidth = g.nRight - g.nLeft;
+        if (g.bCut || nWidth < 1.3 * fTypical || nWidth < 6) {
+            result.push_back(g);
+            continue;
+        }
+        std::vector<double> column(nWidth, 0.0);
+        for (int y = g.box.y; y < g.box.y + g.box.height; ++y) {
+            const auto* pLevel = level.ptr<std::uint8_t>(y);
+            for (int x = 0; x < nWidth; ++x) column[x] += pLevel[g.nLeft + x];
+        }
+        const int nMinPart = std::max(2, static_cast<int>(0.25 * fTypical));
+        int nCut = -1;
+        for (int x = nMinPart; x <= nWidth - nMinPart; ++x)
+            if (nCut < 0 || column[x] < column[nCut]) nCut = x;
+        if (nCut < 0) {
+            result.push_back(g);
+            continue;
+        }
+        Glyph left = g, right = g;
+        left.bCut = right.bCut = true;
+        left.nRight = right.nLeft = g.nLeft + nCut;
+        left.box = cv::Rect(left.nLeft, g.box.y, left.nRight - left.nLeft, g.box.height);
+        right.box = cv::Rect(right.nLeft, g.box.y, right.nRight - right.nLeft, g.box.height);
+        const double fWhole = score(LayOut(labels, g, level, fThreshold));
+        const double fLeft = score(LayOut(labels, left, level, fThreshold));
+        const double fRight = score(LayOut(labels, right, level, fThreshold));
+        if (std::min(fLeft, fRight) > fWhole + 0.1) {
+            result.push_back(left);
+            result.push_back(right);
+        } else {
+            result.push_back(g);
+        }
+    }
+    return result;
+}
+
 // Reads a straightened candidate: the band's letters and the characters right of it.
-void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, Candidate& candidate) {
+void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, const CharacterScore& score,
+                   Candidate& candidate) {
     const int nRows = plate.rows;
     const int nMargin = static_cast<int>(kMargin * kPlateRows);
     std::vector<cv::Mat> channels;
@@ -404,7 +452,8 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, Cand
     std::vector<Component> comps = Components(ink, labels);
     cv::Mat darkness = 255 - ratio;
     std::vector<Glyph> glyphs =
-        RowGlyphs(comps, darkness, 0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0, nRows - 1, false);
+        SplitByReading(RowGlyphs(comps, darkness, 0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0, nRows - 1, false),
+                       labels, darkness, 255.0 - fInk, score);
     // Emblems are coloured where characters are black or grey.
     cv::Mat chroma;
     cv::subtract(value, low, chroma);
@@ -440,8 +489,9 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, Cand
         bandLetters.copyTo(letters(band));
         cv::Mat codeLabels;
         std::vector<Component> codeComps = Components(letters, codeLabels);
-        std::vector<Glyph> codeGlyphs = RowGlyphs(codeComps, luma, 0.1 * kPlateRows, 0.4 * kPlateRows, 0.6,
-                                                  band.y - 1, nRows, true);
+        std::vector<Glyph> codeGlyphs =
+            SplitByReading(RowGlyphs(codeComps, luma, 0.1 * kPlateRows, 0.4 * kPlateRows, 0.6, band.y - 1, nRows, true),
+                           codeLabels, luma, fLight, score);
         for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight));
     }
 
@@ -453,7 +503,7 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, Cand
 
 // Straightens the region of a quad (in work coordinates) with room for a
 // band at its left, and reads it.
-Candidate ReadQuad(const cv::Mat& work, const Quad& quad, double fBandRoom) {
+Candidate ReadQuad(const cv::Mat& work, const Quad& quad, double fBandRoom, const CharacterScore& score) {
     Candidate candidate;
     candidate.quad = quad;
     const double fWidth = (Distance(quad.p[0], quad.p[1]) + Distance(quad.p[3], quad.p[2])) / 2;
@@ -472,11 +522,11 @@ Candidate ReadQuad(const cv::Mat& work, const Quad& quad, double fBandRoom) {
     cv::warpPerspective(work, plate, warp, cv::Size(nRoom + 2 * nMargin + nGroundWidth, kPlateRows + 2 * nMargin),
                         cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     // Characters end inside the ground; the holder and border lie beyond.
-    ReadCandidate(plate, nRoom + nMargin, nRoom + nGroundWidth + nMargin + nMargin / 2, candidate);
+    ReadCandidate(plate, nRoom + nMargin, nRoom + nGroundWidth + nMargin + nMargin / 2, score, candidate);
     return candidate;
 }
 
-CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut) {
+CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const CharacterScore& score, PlateCut& cut) {
     // The pixel copy is BGRA bytes in memory, bottom row first.
     const cv::Mat source(nHeight, nWidth, CV_8UC4, const_cast<std::uint32_t*>(pPixels));
     const double fScale = std::min(1.0, static_cast<double>(kWorkSide) / std::max(nWidth, nHeight));
@@ -526,8 +576,8 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& c
     // The picture may be the plate itself.
     const float fRight = static_cast<float>(work.cols - 1), fBottom = static_cast<float>(work.rows - 1);
     std::vector<Candidate> candidates;
-    candidates.push_back(ReadQuad(work, Quad{{{{0, 0}, {fRight, 0}, {fRight, fBottom}, {0, fBottom}}}}, 0.0));
-    for (const Quad& q : quads) candidates.push_back(ReadQuad(work, q, kBandRoom));
+    candidates.push_back(ReadQuad(work, Quad{{{{0, 0}, {fRight, 0}, {fRight, fBottom}, {0, fBottom}}}}, 0.0, score));
+    for (const Quad& q : quads) candidates.push_back(ReadQuad(work, q, kBandRoom, score));
     // Several masks find nearly the same plate; among the good readings the
     // character counts most of them agree on win, then the best score.
     double fTop = -1.0;
@@ -565,11 +615,11 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& c
 
 }  // namespace
 
-CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut) {
+CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut, const CharacterScore& score) {
     if (!pPixels || nWidth <= 0 || nHeight <= 0) return CutResult::NoPicture;
     // OpenCV reports its failures by exceptions; this library reports by result.
     try {
-        return Cut(pPixels, nWidth, nHeight, cut);
+        return Cut(pPixels, nWidth, nHeight, score, cut);
     } catch (const cv::Exception&) {
         return CutResult::NoPlate;
     } catch (const std::bad_alloc&) {

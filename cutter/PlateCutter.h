@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 /// Size of a cut character picture, the size of the network's characters.
@@ -33,8 +34,14 @@ struct PlateCut {
     std::array<float, 8> corners{};
 };
 
+/// How surely a reader knows a cut character, from 0 (not at all) to 1.
+using CharacterScore = std::function<double(const CutCharacter&)>;
+
 /// Finds the plate in a picture given as its pixel copy (rows bottom first,
 /// each pixel 0x00RRGGBB, nWidth x nHeight words), straightens it and cuts
 /// its characters. Any picture is accepted; pictures larger than a working
 /// size are looked at reduced. cut is filled only when the result is Ok.
-CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut);
+/// With a score, a character a little wider than its neighbours is split
+/// in two where the score says both halves are characters and it is not.
+CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut,
+                   const CharacterScore& score = {});

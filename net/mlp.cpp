@@ -260,6 +260,11 @@ int CMlp::Winner() const {
     return nResult;
 }
 
+float CMlp::WinnerOutput() const {
+    const int nWinner = Winner();
+    return nWinner < 0 ? 0.0f : m_pLayer[m_nLayers - 1][nWinner].m_fOutput;
+}
+
 template <typename ReadNodeInputs>
 int CMlp::ClassifyFile(const std::string& path, ReadNodeInputs readNodeInputs) {
     std::ifstream in = OpenForReading(path, std::ios::binary);

@@ -95,6 +95,8 @@ public:
 
     /// Index of the winning output node by the winner rule, -1 when none wins.
     int Winner() const;
+    /// Output of the winning node after the last forward pass, 0 when none wins.
+    float WinnerOutput() const;
 
     /// Allocates the error terms and previous weights used by TrainStep,
     /// replacing those of an earlier run. Their sizes follow the network's

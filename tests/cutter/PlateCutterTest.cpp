@@ -19,9 +19,19 @@ QImage LoadFixture(const std::string& strName) {
     return loader.Detach();
 }
 
-CutResult Cut(const QImage& picture, PlateCut& cut) {
+CutResult Cut(const QImage& picture, PlateCut& cut, const CharacterScore& score = {}) {
     const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
-    return CutPlate(pPixels.get(), picture.width(), picture.height(), cut);
+    return CutPlate(pPixels.get(), picture.width(), picture.height(), cut, score);
+}
+
+int InkColumns(const CutCharacter& c) {
+    int nColumns = 0;
+    for (int x = 0; x < kCutWidth; ++x) {
+        bool bInk = false;
+        for (int y = 0; y < kCutHeight; ++y) bInk = bInk || c[y * kCutWidth + x];
+        nColumns += bInk;
+    }
+    return nColumns;
 }
 
 // Every character keeps the layout the network is trained on: pure black and
@@ -102,6 +112,24 @@ TEST_P(TiltedPlate, FindsTheSameCharactersInALargerScene) {
     ASSERT_EQ(CutResult::Ok, Cut(scene, cut));
     EXPECT_EQ(c.nCode, static_cast<int>(cut.code.size()));
     EXPECT_EQ(c.nRegistration, static_cast<int>(cut.registration.size()));
+}
+
+// Blur has run the 3 and the 1 of this plate into one glyph, a little wider
+// than the others. Only the reader's score decides whether it is two.
+TEST(CutPlate, SplitsAGlyphInTwoOnlyWhenTheScoreKnowsBothHalvesBetter) {
+    const QImage picture = LoadFixture("a-f8331wd.jpg");
+    PlateCut alone, indifferent, narrowFirst;
+    ASSERT_EQ(CutResult::Ok, Cut(picture, alone));
+    ASSERT_EQ(CutResult::Ok, Cut(picture, indifferent, [](const CutCharacter&) { return 0.5; }));
+    // A score that knows narrow characters best stands for a reader that
+    // cannot read two characters as one.
+    ASSERT_EQ(CutResult::Ok, Cut(picture, narrowFirst, [](const CutCharacter& c) { return 1.0 - InkColumns(c) / 20.0; }));
+    EXPECT_EQ(6u, alone.registration.size());
+    EXPECT_EQ(alone.registration, indifferent.registration);
+    ASSERT_EQ(7u, narrowFirst.registration.size());
+    EXPECT_EQ(alone.code.size(), narrowFirst.code.size());
+    for (std::size_t i = 0; i < narrowFirst.registration.size(); ++i)
+        ExpectLaidOut(narrowFirst.registration[i], "registration " + std::to_string(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RenderedPlate,
