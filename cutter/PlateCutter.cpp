@@ -38,6 +38,7 @@ struct Candidate {
     std::vector<CutCharacter> registration;
     double fScore = -1.0;
     bool bBand = false;  // a blue band at the left: a plate, even without characters
+    double fBandRoom = 0.0;  // room left of the quad for a band, in plate rows
 };
 
 Quad OrderCorners(const std::vector<cv::Point2f>& points) {
@@ -346,7 +347,9 @@ std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Ma
     std::vector<Glyph> result;
     for (const Glyph& g : glyphs) {
         const int nWidth = g.nRight - g.nLeft;
-        if (g.bCut || nWidth < 1.3 * fTypical || nWidth < 6) {
+        // A part of a wider glyph already cut by ink is split again only
+        // when it is as wide as two characters.
+        if (nWidth < (g.bCut ? 1.6 : 1.3) * fTypical || nWidth < 6) {
             result.push_back(g);
             continue;
         }
@@ -355,28 +358,31 @@ std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Ma
             const auto* pLevel = level.ptr<std::uint8_t>(y);
             for (int x = 0; x < nWidth; ++x) column[x] += pLevel[g.nLeft + x];
         }
+        // The gap is one of the faintest columns; the faintest alone may
+        // lie in the loop of an 8 or a 0.
         const int nMinPart = std::max(2, static_cast<int>(0.25 * fTypical));
-        int nCut = -1;
+        std::vector<int> valleys;
         for (int x = nMinPart; x <= nWidth - nMinPart; ++x)
-            if (nCut < 0 || column[x] < column[nCut]) nCut = x;
-        if (nCut < 0) {
-            result.push_back(g);
-            continue;
+            if (column[x] <= column[x - 1] && (x + 1 >= nWidth || column[x] <= column[x + 1])) valleys.push_back(x);
+        std::sort(valleys.begin(), valleys.end(), [&column](int a, int b) { return column[a] < column[b]; });
+        if (valleys.size() > 3) valleys.resize(3);
+        const double fWhole = valleys.empty() ? 1.0 : score(LayOut(labels, g, level, fThreshold));
+        double fBest = fWhole + 0.1;
+        std::vector<Glyph> parts{g};
+        for (int nCut : valleys) {
+            Glyph left = g, right = g;
+            left.bCut = right.bCut = true;
+            left.nRight = right.nLeft = g.nLeft + nCut;
+            left.box = cv::Rect(left.nLeft, g.box.y, left.nRight - left.nLeft, g.box.height);
+            right.box = cv::Rect(right.nLeft, g.box.y, right.nRight - right.nLeft, g.box.height);
+            const double fParts = std::min(score(LayOut(labels, left, level, fThreshold)),
+                                           score(LayOut(labels, right, level, fThreshold)));
+            if (fParts > fBest) {
+                fBest = fParts;
+                parts = {left, right};
+            }
         }
-        Glyph left = g, right = g;
-        left.bCut = right.bCut = true;
-        left.nRight = right.nLeft = g.nLeft + nCut;
-        left.box = cv::Rect(left.nLeft, g.box.y, left.nRight - left.nLeft, g.box.height);
-        right.box = cv::Rect(right.nLeft, g.box.y, right.nRight - right.nLeft, g.box.height);
-        const double fWhole = score(LayOut(labels, g, level, fThreshold));
-        const double fLeft = score(LayOut(labels, left, level, fThreshold));
-        const double fRight = score(LayOut(labels, right, level, fThreshold));
-        if (std::min(fLeft, fRight) > fWhole + 0.1) {
-            result.push_back(left);
-            result.push_back(right);
-        } else {
-            result.push_back(g);
-        }
+        result.insert(result.end(), parts.begin(), parts.end());
     }
     return result;
 }
@@ -506,6 +512,7 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
 Candidate ReadQuad(const cv::Mat& work, const Quad& quad, double fBandRoom, const CharacterScore& score) {
     Candidate candidate;
     candidate.quad = quad;
+    candidate.fBandRoom = fBandRoom;
     const double fWidth = (Distance(quad.p[0], quad.p[1]) + Distance(quad.p[3], quad.p[2])) / 2;
     const double fHeight = (Distance(quad.p[0], quad.p[3]) + Distance(quad.p[1], quad.p[2])) / 2;
     if (fWidth < 8 || fHeight < 4) return candidate;
@@ -576,8 +583,10 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
     // The picture may be the plate itself.
     const float fRight = static_cast<float>(work.cols - 1), fBottom = static_cast<float>(work.rows - 1);
     std::vector<Candidate> candidates;
-    candidates.push_back(ReadQuad(work, Quad{{{{0, 0}, {fRight, 0}, {fRight, fBottom}, {0, fBottom}}}}, 0.0, score));
-    for (const Quad& q : quads) candidates.push_back(ReadQuad(work, q, kBandRoom, score));
+    // Candidates are compared by the picture alone; the reader then splits
+    // what blur ran together on the one that wins.
+    candidates.push_back(ReadQuad(work, Quad{{{{0, 0}, {fRight, 0}, {fRight, fBottom}, {0, fBottom}}}}, 0.0, {}));
+    for (const Quad& q : quads) candidates.push_back(ReadQuad(work, q, kBandRoom, {}));
     // Several masks find nearly the same plate; among the good readings the
     // character counts most of them agree on win, then the best score.
     double fTop = -1.0;
@@ -604,6 +613,7 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
         const bool bBand = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.bBand; });
         return bBand ? CutResult::NoCharacters : CutResult::NoPlate;
     }
+    if (score) best = ReadQuad(work, best.quad, best.fBandRoom, score);
     cut.code = std::move(best.code);
     cut.registration = std::move(best.registration);
     for (int i = 0; i < 4; ++i) {
