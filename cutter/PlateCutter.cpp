@@ -586,26 +586,52 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
     // Candidates are compared by the picture alone; the reader then splits
     // what blur ran together on the one that wins.
     candidates.push_back(ReadQuad(work, Quad{{{{0, 0}, {fRight, 0}, {fRight, fBottom}, {0, fBottom}}}}, 0.0, {}));
-    for (const Quad& q : quads) candidates.push_back(ReadQuad(work, q, kBandRoom, {}));
+    // Several masks find nearly the same plate: it is read once and counts
+    // once for each mask that found it.
+    std::vector<int> weights(1, 1);
+    std::vector<Quad> distinct;
+    for (const Quad& q : quads) {
+        const double fNear = std::max(1.0, 0.02 * Distance(q.p[0], q.p[3]));
+        auto same = [&](const Quad& d) {
+            for (int i = 0; i < 4; ++i)
+                if (Distance(q.p[i], d.p[i]) > fNear) return false;
+            return true;
+        };
+        const auto found = std::find_if(distinct.begin(), distinct.end(), same);
+        if (found != distinct.end()) {
+            ++weights[1 + (found - distinct.begin())];
+            continue;
+        }
+        distinct.push_back(q);
+        weights.push_back(1);
+    }
+    for (const Quad& q : distinct) candidates.push_back(ReadQuad(work, q, kBandRoom, {}));
     // Several masks find nearly the same plate; among the good readings the
     // character counts most of them agree on win, then the best score.
     double fTop = -1.0;
     for (const Candidate& c : candidates) fTop = std::max(fTop, c.fScore);
     auto agreeing = [&](const Candidate& a) {
-        return std::count_if(candidates.begin(), candidates.end(), [&](const Candidate& b) {
-            return b.fScore >= fTop - 1.0 && b.code.size() == a.code.size() && b.registration.size() == a.registration.size();
-        });
+        long nVotes = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const Candidate& b = candidates[i];
+            if (b.fScore >= fTop - 1.0 && b.code.size() == a.code.size() && b.registration.size() == a.registration.size())
+                nVotes += weights[i];
+        }
+        return nVotes;
     };
     Candidate best;
     long nBestVotes = -1;
-    for (Candidate& c : candidates) {
+    std::size_t nBest = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
         if (c.fScore < fTop - 1.0) continue;
         const long nVotes = agreeing(c);
-        if (nVotes > nBestVotes || (nVotes == nBestVotes && c.fScore > best.fScore)) {
+        if (nVotes > nBestVotes || (nVotes == nBestVotes && c.fScore > candidates[nBest].fScore)) {
             nBestVotes = nVotes;
-            best = std::move(c);
+            nBest = i;
         }
     }
+    if (nBestVotes >= 0) best = std::move(candidates[nBest]);
     // A few marks are no plate unless the band says it is one.
     if (best.fScore < 0 || (best.registration.size() < 4 && !best.bBand)) best = Candidate();
     if (best.fScore < 0 || (best.registration.empty() && best.code.empty())) {
