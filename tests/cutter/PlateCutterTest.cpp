@@ -121,9 +121,10 @@ TEST(CutPlate, SplitsAGlyphInTwoOnlyWhenTheScoreKnowsBothHalvesBetter) {
     PlateCut alone, indifferent, narrowFirst;
     ASSERT_EQ(CutResult::Ok, Cut(picture, alone));
     ASSERT_EQ(CutResult::Ok, Cut(picture, indifferent, [](const CutCharacter&) { return 0.5; }));
-    // A score that knows narrow characters best stands for a reader that
-    // cannot read two characters as one.
-    ASSERT_EQ(CutResult::Ok, Cut(picture, narrowFirst, [](const CutCharacter& c) { return 1.0 - InkColumns(c) / 20.0; }));
+    // A reader that knows every character narrower than the frame, and no
+    // pair of characters, which is wider than 20:32 and so fills the frame.
+    ASSERT_EQ(CutResult::Ok,
+              Cut(picture, narrowFirst, [](const CutCharacter& c) { return InkColumns(c) < kCutWidth ? 1.0 : 0.0; }));
     EXPECT_EQ(6u, alone.registration.size());
     EXPECT_EQ(alone.registration, indifferent.registration);
     ASSERT_EQ(7u, narrowFirst.registration.size());
