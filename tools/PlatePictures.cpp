@@ -495,9 +495,10 @@ bool WritePlateSamples(const fs::path& dir, const FaceOutlines& outlines, std::u
     std::vector<int> training;
     for (int i = 0; i < static_cast<int>(Faces().size()); ++i)
         if (!Faces()[i].bHeldOut) training.push_back(i);
-    if (!MakeDirectory(dir, pError)) return false;
+    const fs::path codeDir = dir / "code", registrationDir = dir / "registration";
+    if (!MakeDirectory(codeDir, pError) || !MakeDirectory(registrationDir, pError)) return false;
     constexpr PlateDifficulty kDifficulties[] = {PlateDifficulty::Clean, PlateDifficulty::Photo, PlateDifficulty::Hard};
-    std::array<int, kClassCount> written{};
+    std::array<int, kClassCount> writtenCode{}, writtenRegistration{};
     *pUsed = 0;
     for (int i = 0; i < nCount; ++i) {
         SeededRandom random(nSeed, {kPlateSampleStream, static_cast<std::uint32_t>(i)});
@@ -522,11 +523,12 @@ bool WritePlateSamples(const fs::path& dir, const FaceOutlines& outlines, std::u
             cut.registration.size() != static_cast<std::size_t>(strRegistration.size()))
             continue;
         ++*pUsed;
-        auto write = [&](const std::vector<CutCharacter>& characters, const QString& strText) {
+        auto write = [&](const std::vector<CutCharacter>& characters, const QString& strText, const fs::path& into,
+                         std::array<int, kClassCount>& written) {
             for (std::size_t k = 0; k < characters.size(); ++k) {
                 const int nClass = ClassOfCharacter(strText[static_cast<qsizetype>(k)]);
                 if (nClass < 0) continue;
-                const fs::path path = dir / (std::to_string(nClass) + "_" + std::to_string(written[nClass]++) + ".txt");
+                const fs::path path = into / (std::to_string(nClass) + "_" + std::to_string(written[nClass]++) + ".txt");
                 std::ofstream out(path, std::ios::binary | std::ios::trunc);
                 out << ToPatternText(characters[k]);
                 out.close();
@@ -537,7 +539,9 @@ bool WritePlateSamples(const fs::path& dir, const FaceOutlines& outlines, std::u
             }
             return true;
         };
-        if (!write(cut.code, text.strCode) || !write(cut.registration, strRegistration)) return false;
+        if (!write(cut.code, text.strCode, codeDir, writtenCode) ||
+            !write(cut.registration, strRegistration, registrationDir, writtenRegistration))
+            return false;
     }
     return true;
 }

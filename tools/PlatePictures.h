@@ -60,7 +60,8 @@ bool WritePlatePictures(const std::filesystem::path& dir, const FaceOutlines& ou
 /// the training faces, the difficulties in turn, each stored and decoded as
 /// its difficulty's pictures are, then cut as the program cuts them. Where
 /// the cutter finds as many characters as the plate has, every character is
-/// written to dir as <class>_<k>.txt, k counting from 0 in each class. The
+/// written as <class>_<k>.txt, k counting from 0 in each class, to dir/code
+/// (the band's letters) or dir/registration (the other characters). The
 /// number of plates used goes to *pUsed. False, with the reason in *pError,
 /// at the first file that cannot be written.
 bool WritePlateSamples(const std::filesystem::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed,

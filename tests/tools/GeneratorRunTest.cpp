@@ -354,27 +354,36 @@ TEST(PlateSamples, AreTheCuttersCharactersOfEveryPlateItCutWhole) {
     int nUsed = -1, nCount = -1;
     ASSERT_EQ(2, std::sscanf(run.strOut.c_str(), "cut %d of %d plates", &nUsed, &nCount)) << run.strOut;
     EXPECT_EQ(12, nCount);
-    // Clean plates at least cut whole; a plate holds 5 to 11 characters.
+    // Clean plates at least cut whole; a plate holds 1 to 3 code letters and
+    // 4 to 8 other characters.
     EXPECT_GE(nUsed, 4);
     const std::vector<std::string> files = FilesBelow(temp.Path());
-    EXPECT_GE(files.size(), 5u * nUsed);
-    EXPECT_LE(files.size(), 11u * nUsed);
+    const auto countIn = [&files](const std::string& strDir) {
+        return std::count_if(files.begin(), files.end(), [&](const std::string& s) { return s.rfind(strDir, 0) == 0; });
+    };
+    const long nCode = countIn("plate-samples/code/"), nRegistration = countIn("plate-samples/registration/");
+    EXPECT_EQ(static_cast<long>(files.size()), nCode + nRegistration);
+    EXPECT_GE(nCode, nUsed);
+    EXPECT_LE(nCode, 3 * nUsed);
+    EXPECT_GE(nRegistration, 4 * nUsed);
+    EXPECT_LE(nRegistration, 8 * nUsed);
 
     // Each class numbers its samples from 0 without a gap, and the samples
     // show their class as well as the generator's own varied pictures do.
     const TemplateReader reader;
-    int nRight = 0;
-    for (int nClass = 0; nClass < kClassCount; ++nClass) {
-        for (int nIndex = 0; fs::exists(temp.Path() / "plate-samples" / Name(nClass, nIndex)); ++nIndex) {
-            const CharPicture picture = PatternAt(temp.Path() / "plate-samples" / Name(nClass, nIndex));
-            EXPECT_GT(std::count(picture.begin(), picture.end(), 1), 0) << Name(nClass, nIndex);
-            nRight += reader.Read(picture) == nClass;
-            EXPECT_EQ(1, std::count(files.begin(), files.end(), "plate-samples/" + Name(nClass, nIndex)));
+    int nRight = 0, nRead = 0;
+    for (const char* szPart : {"code", "registration"}) {
+        const fs::path dir = temp.Path() / "plate-samples" / szPart;
+        for (int nClass = 0; nClass < kClassCount; ++nClass) {
+            for (int nIndex = 0; fs::exists(dir / Name(nClass, nIndex)); ++nIndex, ++nRead) {
+                const CharPicture picture = PatternAt(dir / Name(nClass, nIndex));
+                EXPECT_GT(std::count(picture.begin(), picture.end(), 1), 0) << szPart << "/" << Name(nClass, nIndex);
+                nRight += reader.Read(picture) == nClass;
+            }
         }
     }
-    const long nNamed = std::count_if(files.begin(), files.end(), [](const std::string& s) { return s.rfind("plate-samples/", 0) == 0; });
-    EXPECT_EQ(static_cast<long>(files.size()), nNamed);
-    EXPECT_GE(nRight, 0.5 * files.size()) << nRight << " of " << files.size() << " read right";
+    EXPECT_EQ(static_cast<int>(files.size()), nRead) << "a file outside the numbering";
+    EXPECT_GE(nRight, 0.5 * nRead) << nRight << " of " << nRead << " read right";
 }
 
 struct CommandCase {
