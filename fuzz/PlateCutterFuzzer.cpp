@@ -1,5 +1,6 @@
 // The plate cutter on any picture: bytes 0 and 2 give its width and height
-// less one (bytes 1 and 3 are ignored), the rest its
+// less one, the lowest bit of byte 1 asks for a reader's score (byte 3 is
+// ignored), the rest its
 // red, green and blue pixels, repeated to fill it. The seeds are the cutter's
 // test pictures reduced to 200 columns.
 
@@ -22,8 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             pixels[i] = static_cast<std::uint32_t>(pBytes[k]) << 16 | pBytes[k + 1] << 8 | pBytes[k + 2];
         }
     }
+    // A reader that knows a character until it fills the frame's width, as a
+    // pair of characters does: it makes the cutter try its splits.
+    const CharacterScore narrowIsKnown = [](const CutCharacter& c) {
+        int nColumns = 0;
+        for (int x = 0; x < kCutWidth; ++x) {
+            bool bInk = false;
+            for (int y = 0; y < kCutHeight; ++y) bInk = bInk || c[y * kCutWidth + x];
+            nColumns += bInk;
+        }
+        return nColumns < kCutWidth ? 1.0 : 0.0;
+    };
     PlateCut cut;
-    const CutResult result = CutPlate(pixels.data(), nWidth, nHeight, cut);
+    const CutResult result = CutPlate(pixels.data(), nWidth, nHeight, cut, (pData[1] & 1) ? narrowIsKnown : CharacterScore());
     FUZZ_CHECK(result != CutResult::NoPicture);
     if (result != CutResult::Ok) {
         FUZZ_CHECK(cut.code.empty() && cut.registration.empty());
