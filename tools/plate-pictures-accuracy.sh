@@ -22,7 +22,8 @@ for set in clean photo hard; do
         code=${rest%% : *} reg=${rest#* : }
         picture="$scratch/set/plate-pictures/$set/$name"
         rm -rf "$scratch/cut"
-        if "$cli" segment "$picture" "$scratch/cut" >/dev/null 2>&1; then
+        # segment splits characters run together with the trained set, as plate does.
+        if "$cli" -C "$scratch/work" segment "$picture" "$scratch/cut" >/dev/null 2>&1; then
             ncode=$(find "$scratch/cut" -name 'd*.bmp' | wc -l)
             nreg=$(find "$scratch/cut" -name '*.bmp' ! -name 'd*' | wc -l)
             # Character counts in characters, not bytes: the caron letters are two bytes in UTF-8.

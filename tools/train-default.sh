@@ -21,12 +21,17 @@ epochs=20
 rate=0.1
 momentum=0.5
 weight_seed=1
-# Characters cut from whole plate pictures by the program's own cutter take
-# the place of up to this many of each class's last samples, so that the
-# network knows what the cutter delivers from small, blurred plates.
+# Country-code letters that the program's own cutter cuts from the blue band
+# of plate pictures (training faces, clean, photo-like and hard) take the
+# place of up to this many of each class's last samples: at 8 to 15 pixels
+# tall they look like nothing the generator draws. O is left out, since a
+# band's O is a blur that the registration's zeros would then be read as;
+# the registration's characters are left out, since they cost more
+# generated characters than they gain cut plates.
 plates=6000
 plate_seed=1251
 cut_share=300
+left_out_class=25
 
 rm -rf "$data"
 mkdir -p "$data"
@@ -34,15 +39,16 @@ start=$(date +%s)
 "$gen" --seed "$seed" --samples "$samples" "$data" data test
 "$gen" --seed "$plate_seed" --count "$plates" "$data" plate-samples
 for class in $(seq 0 37); do
+    [ "$class" -eq "$left_out_class" ] && continue
     k=$((samples - 1))
-    for file in $(ls "$data/plate-samples" | grep "^${class}_" | sort -t_ -k2 -n | head -n "$cut_share"); do
-        mv "$data/plate-samples/$file" "$data/data/${class}_$k.txt"
+    for file in $(ls "$data/plate-samples/code" | grep "^${class}_" | sort -t_ -k2 -n | head -n "$cut_share"); do
+        mv "$data/plate-samples/code/$file" "$data/data/${class}_$k.txt"
         k=$((k - 1))
     done
 done
 rm -rf "$data/plate-samples"
 generated=$(date +%s)
-echo "generated $samples samples per class, up to $cut_share of them cut from plates, in $((generated - start)) s"
+echo "generated $samples samples per class, up to $cut_share band letters of them cut from plates, in $((generated - start)) s"
 printf '#3\n640\n%s\n38\n' "$hidden" >"$data/mlp_s"
 cp "$root/demo/mlp2_s.txt" "$data/"
 "$cli" -C "$data" init-weights --seed "$weight_seed" >/dev/null
