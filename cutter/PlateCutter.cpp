@@ -482,7 +482,11 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
         // The band's letters are its lightest pixels under the stars, in
         // luma: JPEG keeps it at full resolution where colour is halved.
         const int nStarRows = static_cast<int>(0.5 * kPlateRows);
-        const cv::Rect band(nBandLeft, nMargin + nStarRows, nBandRight - nBandLeft, nRows - nMargin - nStarRows);
+        // Where the blue meets the white ground the luma is bright too; the
+        // letters keep a few millimetres from either side.
+        constexpr int nEdge = 2;
+        const cv::Rect band(nBandLeft + nEdge, nMargin + nStarRows, nBandRight - nBandLeft - 2 * nEdge,
+                            nRows - nMargin - nStarRows);
         cv::Mat luma;
         cv::cvtColor(plate, luma, cv::COLOR_BGR2GRAY);
         // Small letters blur together; sharpening brings back the gaps between strokes.
