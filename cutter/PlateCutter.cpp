@@ -212,6 +212,28 @@ double MeanOver(const cv::Mat& picture, const cv::Mat& labels, const Glyph& glyp
     return nCount ? fSum / nCount : 0.0;
 }
 
+// Ink of each column of a box in a picture of ink strength (higher is more
+// ink): blur joins characters in the mask, but the gap between them stays
+// fainter. A column of full-strength pixels holds its height.
+std::vector<double> ColumnInk(const cv::Mat& strength, const cv::Rect& box) {
+    std::vector<double> column(box.width, 0.0);
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        const auto* pStrength = strength.ptr<std::uint8_t>(y) + box.x;
+        for (int x = 0; x < box.width; ++x) column[x] += pStrength[x] / 255.0;
+    }
+    return column;
+}
+
+// The picture columns nLeft up to nRight (excluded) of a glyph, cut from it.
+Glyph CutColumns(const Glyph& glyph, int nLeft, int nRight) {
+    Glyph part = glyph;
+    part.bCut = true;
+    part.nLeft = nLeft;
+    part.nRight = nRight;
+    part.box = cv::Rect(nLeft, glyph.box.y, nRight - nLeft, glyph.box.height);
+    return part;
+}
+
 // Groups the components of one text row into glyphs, left to right: the
 // tall ones of a common height, each with the small pieces above or below it
 // (a caron, a broken stroke), wide ones split where their ink is thinnest.
@@ -294,13 +316,7 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
             continue;
         }
         const int nParts = std::max(2, static_cast<int>(std::lround(g.box.width / fTypical)));
-        // Ink strength rather than the binary mask: blur joins characters
-        // in the mask, but the gap between them stays fainter.
-        std::vector<double> column(g.box.width, 0.0);
-        for (int y = g.box.y; y < g.box.y + g.box.height; ++y) {
-            const auto* pStrength = strength.ptr<std::uint8_t>(y) + g.box.x;
-            for (int x = 0; x < g.box.width; ++x) column[x] += pStrength[x] / 255.0;
-        }
+        const std::vector<double> column = ColumnInk(strength, g.box);
         std::vector<int> cuts;
         int nStart = 0;
         for (int k = 1; k < nParts; ++k) {
@@ -322,12 +338,7 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         cuts.push_back(g.box.width);
         nStart = 0;
         for (int nCut : cuts) {
-            Glyph part = g;
-            part.bCut = true;
-            part.nLeft = g.box.x + nStart;
-            part.nRight = g.box.x + nCut;
-            part.box = cv::Rect(part.nLeft, g.box.y, nCut - nStart, g.box.height);
-            if (part.box.width > 0) split.push_back(part);
+            if (nCut > nStart) split.push_back(CutColumns(g, g.box.x + nStart, g.box.x + nCut));
             nStart = nCut;
         }
     }
@@ -346,18 +357,15 @@ std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Ma
     const double fTypical = Median(widths);
     std::vector<Glyph> result;
     for (const Glyph& g : glyphs) {
-        const int nWidth = g.nRight - g.nLeft;
+        // Row glyphs span their box's columns, whole or cut.
+        const int nWidth = g.box.width;
         // A part of a wider glyph already cut by ink is split again only
         // when it is as wide as two characters.
         if (nWidth < (g.bCut ? 1.6 : 1.3) * fTypical || nWidth < 6) {
             result.push_back(g);
             continue;
         }
-        std::vector<double> column(nWidth, 0.0);
-        for (int y = g.box.y; y < g.box.y + g.box.height; ++y) {
-            const auto* pLevel = level.ptr<std::uint8_t>(y);
-            for (int x = 0; x < nWidth; ++x) column[x] += pLevel[g.nLeft + x];
-        }
+        const std::vector<double> column = ColumnInk(level, g.box);
         // The gap is one of the faintest columns; the faintest alone may
         // lie in the loop of an 8 or a 0.
         const int nMinPart = std::max(2, static_cast<int>(0.25 * fTypical));
@@ -370,11 +378,7 @@ std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Ma
         double fBest = fWhole + 0.1;
         std::vector<Glyph> parts{g};
         for (int nCut : valleys) {
-            Glyph left = g, right = g;
-            left.bCut = right.bCut = true;
-            left.nRight = right.nLeft = g.nLeft + nCut;
-            left.box = cv::Rect(left.nLeft, g.box.y, left.nRight - left.nLeft, g.box.height);
-            right.box = cv::Rect(right.nLeft, g.box.y, right.nRight - right.nLeft, g.box.height);
+            const Glyph left = CutColumns(g, g.nLeft, g.nLeft + nCut), right = CutColumns(g, g.nLeft + nCut, g.nRight);
             const double fParts = std::min(score(LayOut(labels, left, level, fThreshold)),
                                            score(LayOut(labels, right, level, fThreshold)));
             if (fParts > fBest) {
