@@ -20,6 +20,21 @@ CutResult CutPlatePicture(const std::string& strPath, PlateCut& cut, const Chara
     return CutPlateImage(loader.Detach(), cut, score);
 }
 
+std::string ClassifyCutCharacter(CMlp& mlp, const CutCharacter& character, int* pPatternBuf, int nBufLen) {
+    const int nCopied = std::min(nBufLen, static_cast<int>(character.size()));
+    std::copy_n(character.begin(), nCopied, pPatternBuf);
+    int nCursor = 0;
+    return mlp.ClassifyPattern(pPatternBuf, nBufLen, nCursor);
+}
+
+CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen) {
+    return [&mlp, pPatternBuf, nBufLen](const CutCharacter& character) {
+        return ClassifyCutCharacter(mlp, character, pPatternBuf, nBufLen) == "?"
+                   ? 0.0
+                   : static_cast<double>(mlp.WinnerOutput());
+    };
+}
+
 QImage CutCharacterImage(const CutCharacter& character) {
     QImage image(kCutWidth, kCutHeight, QImage::Format_RGB32);
     for (int y = 0; y < kCutHeight; ++y) {

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "PlateCutter.h"
+#include "mlp.h"
 
 /// Loads a picture file (BMP or JPEG) and cuts the plate in it. NoPicture
 /// when the file cannot be read or is no picture the loader accepts. The
@@ -13,6 +14,15 @@ CutResult CutPlatePicture(const std::string& strPath, PlateCut& cut, const Chara
 
 /// Cuts the plate of a loaded picture (its 32-bit image).
 CutResult CutPlateImage(const QImage& picture, PlateCut& cut, const CharacterScore& score = {});
+
+/// The network's reading of a cut character, fed through pPatternBuf
+/// (nBufLen entries) as the plate commands feed a picture; "?" when it has none.
+std::string ClassifyCutCharacter(CMlp& mlp, const CutCharacter& character, int* pPatternBuf, int nBufLen);
+
+/// How surely the network reads a cut character, for the cutter's splitting:
+/// the winning output, 0 when the network answers "?". The score classifies
+/// through pPatternBuf as ClassifyCutCharacter does.
+CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen);
 
 /// A cut character as a 20 x 32 picture of pure black and pure white.
 QImage CutCharacterImage(const CutCharacter& character);

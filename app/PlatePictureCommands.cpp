@@ -37,7 +37,9 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
         Message(result == CutResult::NoCharacters ? msg::kNoPlateCharacters : msg::kNoPlateFound);
         return false;
     }
-    auto classify = [this](const CutCharacter& character) { return ClassifyCutCharacter(character); };
+    auto classify = [this](const CutCharacter& character) {
+        return ClassifyCutCharacter(*m_pMlp, character, m_pPatternBuf.get(), kPatternBufSize);
+    };
     for (const CutCharacter& c : cut.code) m_strCountryCode += classify(c);
     for (const CutCharacter& c : cut.registration) m_strRegistration += classify(c);
     if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) CheckPlateSyntax(m_strCountryCode, m_strRegistration);
@@ -48,15 +50,6 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     return true;
 }
 
-std::string CVelmorDlg::ClassifyCutCharacter(const CutCharacter& character) {
-    std::copy(character.begin(), character.end(), m_pPatternBuf.get());
-    int nCursor = 0;
-    return m_pMlp->ClassifyPattern(m_pPatternBuf.get(), kPatternBufSize, nCursor);
-}
-
 CharacterScore CVelmorDlg::CutCharacterScore() {
-    return [this](const CutCharacter& character) {
-        // "?" is what a network that cannot read the pattern answers.
-        return ClassifyCutCharacter(character) == "?" ? 0.0 : static_cast<double>(m_pMlp->WinnerOutput());
-    };
+    return ::CutCharacterScore(*m_pMlp, m_pPatternBuf.get(), kPatternBufSize);
 }

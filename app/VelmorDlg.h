@@ -146,8 +146,6 @@ public:
     void SetEpochObserver(std::function<void(const EpochReport&)> observer) { m_epochObserver = std::move(observer); }
 
 private:
-    /// The main network's reading of a cut character, "?" when it has none.
-    std::string ClassifyCutCharacter(const CutCharacter& character);
     void RunCommand(int nId);
     void UpdateData();
     /// A message box, never under the wait cursor: the cursor goes while

@@ -13,6 +13,7 @@
 
 #include "EnBitmap.h"
 #include "PlateCutter.h"
+#include "PlatePicture.h"
 #include "mlp.h"
 
 namespace {
@@ -58,14 +59,9 @@ void BM_ReadPlatePicture(benchmark::State& state, const char* szFixture) {
     const QImage picture = loader.Detach();
     const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
     std::array<int, kCutWidth * kCutHeight> pattern{};
-    auto classify = [&](const CutCharacter& c) {
-        std::copy(c.begin(), c.end(), pattern.begin());
-        int nCursor = 0;
-        return pMlp->ClassifyPattern(pattern.data(), static_cast<int>(pattern.size()), nCursor);
-    };
-    const CharacterScore score = [&](const CutCharacter& c) {
-        return classify(c) == "?" ? 0.0 : static_cast<double>(pMlp->WinnerOutput());
-    };
+    const int nPattern = static_cast<int>(pattern.size());
+    auto classify = [&](const CutCharacter& c) { return ClassifyCutCharacter(*pMlp, c, pattern.data(), nPattern); };
+    const CharacterScore score = CutCharacterScore(*pMlp, pattern.data(), nPattern);
     for (auto _ : state) {
         PlateCut cut;
         CutPlate(pPixels.get(), picture.width(), picture.height(), cut, score);

@@ -145,7 +145,7 @@ private:
 // The main network's description and trained weights are all in place.
 bool HasTrainedSet(const std::string& strWorkDir) {
     std::error_code ec;
-    for (const char* szFile : {"mlp_s", "trained_w12f.mlp", "trained_w23f.mlp"})
+    for (const char* szFile : {"mlp_s", kMlpGroup.szTrainedWeights[0], kMlpGroup.szTrainedWeights[1]})
         if (!std::filesystem::is_regular_file(std::filesystem::path(strWorkDir) / szFile, ec)) return false;
     return true;
 }
