@@ -234,11 +234,10 @@ std::string BenchSetName(Layout layout, bool bDegraded) {
     return std::string(LayoutName(layout)) + (bDegraded ? "-degraded" : "-clean");
 }
 
-DemoGenerator::DemoGenerator(const FaceOutlines& outlines, std::uint64_t nSeed) : m_outlines(outlines), m_nSeed(nSeed) {
-    for (int nFace = 0; nFace < static_cast<int>(Faces().size()); ++nFace) {
-        (Faces()[nFace].bHeldOut ? m_heldOut : m_training).push_back(nFace);
+DemoGenerator::DemoGenerator(const FaceOutlines& outlines, std::uint64_t nSeed)
+    : m_outlines(outlines), m_nSeed(nSeed), m_training(TrainingFaces()), m_heldOut(HeldOutFaces()) {
+    for (int nFace = 0; nFace < static_cast<int>(Faces().size()); ++nFace)
         if (Faces()[nFace].bClassic) m_classic.push_back(nFace);
-    }
 }
 
 CharPicture DemoGenerator::Sample(SampleSet set, int nClass, int nIndex) const {

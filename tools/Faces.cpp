@@ -62,9 +62,17 @@ QString ClassLabel(int nClass) {
 
 std::span<const Face> Faces() { return kFaces; }
 
-std::vector<int> HeldOutFaces() {
-    std::vector<int> heldOut;
+namespace {
+
+std::vector<int> FacesHeldOut(bool bHeldOut) {
+    std::vector<int> faces;
     for (int nFace = 0; nFace < static_cast<int>(std::size(kFaces)); ++nFace)
-        if (kFaces[nFace].bHeldOut) heldOut.push_back(nFace);
-    return heldOut;
+        if (kFaces[nFace].bHeldOut == bHeldOut) faces.push_back(nFace);
+    return faces;
 }
+
+}  // namespace
+
+std::vector<int> HeldOutFaces() { return FacesHeldOut(true); }
+
+std::vector<int> TrainingFaces() { return FacesHeldOut(false); }

@@ -40,8 +40,9 @@ struct Face {
 /// unseen faces takes them from this list.
 std::span<const Face> Faces();
 
-/// Indexes into Faces() of the held-out faces, in list order.
+/// Indexes into Faces() of the held-out faces, and of the others, in list order.
 std::vector<int> HeldOutFaces();
+std::vector<int> TrainingFaces();
 
 /// Where Debian installs the font packages.
 inline constexpr const char* kDefaultFontDir = "/usr/share/fonts";

@@ -492,9 +492,7 @@ bool WritePlatePictures(const fs::path& dir, const FaceOutlines& outlines, std::
 
 bool WritePlateSamples(const fs::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed, int nCount, int* pUsed,
                        std::string* pError) {
-    std::vector<int> training;
-    for (int i = 0; i < static_cast<int>(Faces().size()); ++i)
-        if (!Faces()[i].bHeldOut) training.push_back(i);
+    const std::vector<int> training = TrainingFaces();
     const fs::path codeDir = dir / "code", registrationDir = dir / "registration";
     if (!MakeDirectory(codeDir, pError) || !MakeDirectory(registrationDir, pError)) return false;
     constexpr PlateDifficulty kDifficulties[] = {PlateDifficulty::Clean, PlateDifficulty::Photo, PlateDifficulty::Hard};
