@@ -42,7 +42,12 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     };
     for (const CutCharacter& c : cut.code) m_strCountryCode += classify(c);
     for (const CutCharacter& c : cut.registration) m_strRegistration += classify(c);
-    if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) CheckPlateSyntax(m_strCountryCode, m_strRegistration);
+    if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) {
+        // A picture shows where the registration's groups part, which the
+        // character pictures of a plate directory do not.
+        MatchLookAlikesToGroups(m_strRegistration, cut.registrationGroups);
+        CheckPlateSyntax(m_strCountryCode, m_strRegistration);
+    }
     if (m_strCountryCode.empty()) m_strCountryCode = "n / a";
     m_bmpPicture = PlateCutOverview(m_bmpPicture, cut, kOverviewWidth, kOverviewHeight);
     RequestRepaint();

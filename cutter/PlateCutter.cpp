@@ -36,6 +36,7 @@ struct Candidate {
     Quad quad;
     std::vector<CutCharacter> code;
     std::vector<CutCharacter> registration;
+    std::vector<int> registrationGroups;
     double fScore = -1.0;
     bool bBand = false;  // a blue band at the left: a plate, even without characters
     double fBandRoom = 0.0;  // room left of the quad for a band, in plate rows
@@ -392,6 +393,22 @@ std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Ma
 }
 
 // Reads a straightened candidate: the band's letters and the characters right of it.
+// The group of each character of a row, left to right: a gap clearly wider
+// than the row's usual one (a space, a hyphen, an emblem) starts a new group.
+std::vector<int> GroupsByGaps(const std::vector<cv::Rect>& boxes) {
+    std::vector<int> groups(boxes.size(), 0);
+    if (boxes.size() < 2) return groups;
+    std::vector<double> gaps, heights;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        heights.push_back(boxes[i].height);
+        if (i > 0) gaps.push_back(boxes[i].x - (boxes[i - 1].x + boxes[i - 1].width));
+    }
+    // Blur narrows every gap alike, so a group gap is told by what it adds.
+    const double fWide = Median(gaps) + 0.06 * Median(heights);
+    for (std::size_t i = 1; i < boxes.size(); ++i) groups[i] = groups[i - 1] + (gaps[i - 1] > fWide ? 1 : 0);
+    return groups;
+}
+
 void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, const CharacterScore& score,
                    Candidate& candidate) {
     const int nRows = plate.rows;
@@ -472,13 +489,16 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
     const double fColourful = std::max(45.0, 2.5 * Median(glyphChroma));
     double fGlyphRows = 0;
     int nCut = 0;
+    std::vector<cv::Rect> kept;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const Glyph& g = glyphs[i];
         if (g.box.x + g.box.width > nGroundRight || glyphChroma[i] > fColourful) continue;
         candidate.registration.push_back(LayOut(labels, g, darkness, 255.0 - fInk));
+        kept.push_back(g.box);
         fGlyphRows += g.box.height;
         nCut += g.bCut;
     }
+    candidate.registrationGroups = GroupsByGaps(kept);
     // Characters fill about two thirds of a plate's height.
     const double fFit = glyphs.empty() ? 0.0 : std::max(0.0, 1.0 - std::abs(fGlyphRows / glyphs.size() / kPlateRows - 0.68) / 0.68);
 
@@ -650,6 +670,7 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
     if (score) best = ReadQuad(work, best.quad, best.fBandRoom, score);
     cut.code = std::move(best.code);
     cut.registration = std::move(best.registration);
+    cut.registrationGroups = std::move(best.registrationGroups);
     for (int i = 0; i < 4; ++i) {
         cut.corners[2 * i] = static_cast<float>(best.quad.p[i].x / fScale);
         cut.corners[2 * i + 1] = static_cast<float>(best.quad.p[i].y / fScale);

@@ -29,6 +29,10 @@ struct PlateCut {
     /// The other characters in reading order; hyphens, emblems, screws,
     /// borders and dirt are left out.
     std::vector<CutCharacter> registration;
+    /// The group of each registration character, counted from 0: a gap
+    /// wider than the one between characters (a space, a hyphen, an emblem)
+    /// starts the next group.
+    std::vector<int> registrationGroups;
     /// Corners of the plate in picture coordinates (x, y from the top-left
     /// pixel): top-left, top-right, bottom-right, bottom-left.
     std::array<float, 8> corners{};

@@ -6,9 +6,10 @@
 
 namespace {
 
-// Code page 1250 bytes of the carons that the number rules take off.
+// Code page 1250 bytes of the caron letters.
 constexpr char kC = '\xC8';  // Č
 constexpr char kZ = '\x8E';  // Ž
+constexpr char kS = '\x8A';  // Š
 
 constexpr std::array<std::string_view, 41> kCountryCodes = {
     "A",  "AL", "AND", "B",  "BG", "BIH", "CH", "CZ", "D",  "DK", "E",  "EST", "F",   "FIN",
@@ -169,4 +170,32 @@ void CheckPlateSyntax(std::string& strCode, std::string& strReg) {
     CheckRegistration(code, reg);
     strCode = code;
     strReg = reg;
+}
+
+namespace {
+
+bool IsLookAlike(char ch) { return ch == '0' || ch == 'O' || ch == '1' || ch == 'I'; }
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || ch == kC || ch == kS || ch == kZ; }
+
+}  // namespace
+
+void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups) {
+    if (groups.size() != strReg.size()) return;
+    const std::string read = strReg;  // each group is judged by what was read
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!IsLookAlike(read[i])) continue;
+        int nDigits = 0, nLetters = 0, nOthers = 0;
+        for (std::size_t j = 0; j < read.size(); ++j) {
+            if (groups[j] != groups[i] || IsLookAlike(read[j])) continue;
+            if (IsDigit(read[j])) ++nDigits;
+            else if (IsLetter(read[j])) ++nLetters;
+            else ++nOthers;
+        }
+        if (nOthers > 0 || (nDigits > 0) == (nLetters > 0)) continue;
+        if (nDigits > 0) DigitPositions(strReg, i, i);
+        else LetterPositions(strReg, i, i);
+    }
 }

@@ -1,8 +1,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /// Corrects a plate's country code and registration (code page 1250 bytes)
 /// by what the plates of known countries may contain. Neither string changes
 /// its length; impossible characters become "?".
 void CheckPlateSyntax(std::string& strCode, std::string& strReg);
+
+/// Makes the look-alikes of a registration read from a picture agree with
+/// the group they stand in (groups[i] is the group of strReg[i], groups being
+/// runs of characters between spaces, hyphens or emblems): in a group whose
+/// other characters are all digits an "I" becomes "1" and an "O" becomes
+/// "0"; in one whose other characters are all letters the reverse. A group
+/// of mixed or look-alike characters only is left alone, and so is a
+/// registration whose groups do not match it in length.
+void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups);

@@ -769,6 +769,24 @@ TEST(PlatePicture, SegmentSplitsCharactersRunTogetherWithTheWorkingDirectorysNet
     EXPECT_EQ(plate.strOut, "A : F8331WD\n");
 }
 
+// The picture shows the registration's groups (G NG 305), which a plate
+// directory does not: with the syntax check the zero the network reads as O
+// follows the digits of its group.
+TEST(PlatePicture, SyntaxCheckMakesLookAlikesFollowTheirGroup) {
+    TempDir root, scratch;
+    const fs::path work = ShippedNetwork(root);
+    const std::string strPicture = std::string(VELMOR_CUTTER_FIXTURES) + "/d-gng305.jpg";
+    const RunResult raw = RunCli({"-C", work.string(), "plate", strPicture}, scratch);
+    ASSERT_EQ(raw.nStatus, 0) << raw.strErr;
+    EXPECT_EQ(raw.strOut, "D : GNG3O5\n");
+    const RunResult checked = RunCli({"-C", work.string(), "plate", strPicture, "--syntax"}, scratch);
+    EXPECT_EQ(checked.strOut, "D : GNG305\n");
+    const fs::path out = root.Path() / "cut";
+    ASSERT_EQ(RunCli({"-C", work.string(), "segment", strPicture, out.string()}, scratch).nStatus, 0);
+    const RunResult directory = RunCli({"-C", work.string(), "plate", out.string(), "--syntax"}, scratch);
+    EXPECT_EQ(directory.strOut, "D : GNG3O5\n");
+}
+
 TEST(PlatePicture, PicturesWithoutAPlateFailWithAClearMessage) {
     TempDir root, scratch;
     const fs::path work = ShippedNetwork(root);

@@ -62,7 +62,14 @@ struct PlateCase {
     const char* szFile;
     int nCode;
     int nRegistration;
+    const char* szGroups;  // the group of each registration character, as digits
 };
+
+std::string GroupsOf(const PlateCut& cut) {
+    std::string s;
+    for (int nGroup : cut.registrationGroups) s += static_cast<char>('0' + nGroup);
+    return s;
+}
 
 void PrintTo(const PlateCase& c, std::ostream* pOut) { *pOut << c.szFile; }
 
@@ -82,6 +89,7 @@ TEST_P(RenderedPlate, CutsBandLettersAndRegistrationApart) {
     ASSERT_EQ(CutResult::Ok, Cut(picture, cut));
     EXPECT_EQ(c.nCode, static_cast<int>(cut.code.size()));
     EXPECT_EQ(c.nRegistration, static_cast<int>(cut.registration.size()));
+    EXPECT_EQ(c.szGroups, GroupsOf(cut));
     for (std::size_t i = 0; i < cut.code.size(); ++i) ExpectLaidOut(cut.code[i], "code " + std::to_string(i));
     for (std::size_t i = 0; i < cut.registration.size(); ++i)
         ExpectLaidOut(cut.registration[i], "registration " + std::to_string(i));
@@ -112,6 +120,7 @@ TEST_P(TiltedPlate, FindsTheSameCharactersInALargerScene) {
     ASSERT_EQ(CutResult::Ok, Cut(scene, cut));
     EXPECT_EQ(c.nCode, static_cast<int>(cut.code.size()));
     EXPECT_EQ(c.nRegistration, static_cast<int>(cut.registration.size()));
+    EXPECT_EQ(c.szGroups, GroupsOf(cut));
 }
 
 // Blur has run the 3 and the 1 of this plate into one glyph, a little wider
@@ -129,17 +138,22 @@ TEST(CutPlate, SplitsAGlyphInTwoOnlyWhenTheScoreKnowsBothHalvesBetter) {
     EXPECT_EQ(alone.registration, indifferent.registration);
     ASSERT_EQ(7u, narrowFirst.registration.size());
     EXPECT_EQ(alone.code.size(), narrowFirst.code.size());
+    // The halves stand in one group, the group of 8331 in F 8331 WD.
+    EXPECT_EQ("0111122", GroupsOf(narrowFirst));
     for (std::size_t i = 0; i < narrowFirst.registration.size(); ++i)
         ExpectLaidOut(narrowFirst.registration[i], "registration " + std::to_string(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RenderedPlate,
-                         ::testing::Values(PlateCase{"hr-vu2277o.bmp", 2, 7}, PlateCase{"h-vfi157.bmp", 1, 6},
-                                           PlateCase{"hr-vt055zf.jpg", 2, 7}, PlateCase{"hr-ps723pz.jpg", 2, 7}),
+                         ::testing::Values(PlateCase{"hr-vu2277o.bmp", 2, 7, "0011112"},
+                                           PlateCase{"h-vfi157.bmp", 1, 6, "000111"},
+                                           PlateCase{"hr-vt055zf.jpg", 2, 7, "0011122"},
+                                           PlateCase{"hr-ps723pz.jpg", 2, 7, "0011122"}),
                          CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TiltedPlate,
-                         ::testing::Values(PlateCase{"hr-vu2277o.bmp", 2, 7}, PlateCase{"h-vfi157.bmp", 1, 6}),
+                         ::testing::Values(PlateCase{"hr-vu2277o.bmp", 2, 7, "0011112"},
+                                           PlateCase{"h-vfi157.bmp", 1, 6, "000111"}),
                          CaseName);
 
 // Pictures that hold no plate, drawn in memory.

@@ -1,5 +1,6 @@
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,5 +111,39 @@ INSTANTIATE_TEST_SUITE_P(ShortRegistration, PlateSyntax, ::testing::Values(
     PlateCase{"CHOne", "CH", "1", "CH", "I"},
     PlateCase{"CHEmpty", "CH", "", "CH", ""}),
     CaseName);
+
+
+struct GroupCase {
+    const char* name;
+    const char* reg;
+    std::vector<int> groups;
+    const char* wantReg;
+};
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name << ": \"" << c.reg << "\""; }
+
+class LookAlikesByGroup : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(LookAlikesByGroup, FollowTheOtherCharactersOfTheirGroup) {
+    const GroupCase& c = GetParam();
+    std::string strReg = c.reg;
+    MatchLookAlikesToGroups(strReg, c.groups);
+    EXPECT_EQ(c.wantReg, strReg);
+}
+
+std::string GroupCaseName(const ::testing::TestParamInfo<GroupCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Groups, LookAlikesByGroup, ::testing::Values(
+    // NG 5640-PI: the O among digits is a zero, the 1 among letters an I.
+    GroupCase{"DigitAndLetterGroups", "NG564OP1", {0, 0, 1, 1, 1, 1, 2, 2}, "NG5640PI"},
+    GroupCase{"EveryLookAlikeOfAGroup", "M0O88RT", {0, 1, 1, 1, 1, 2, 2}, "M0088RT"},
+    GroupCase{"CaronLettersAreLetters", S_CARON "0", {0, 0}, S_CARON "O"},
+    GroupCase{"MixedGroupIsLeftAlone", "AB12OCD", {0, 0, 1, 1, 1, 1, 1}, "AB12OCD"},
+    GroupCase{"LookAlikesAloneAreLeftAlone", "O1I0", {0, 0, 0, 0}, "O1I0"},
+    GroupCase{"OneCharacterGroupIsLeftAlone", "O1234", {0, 1, 1, 1, 1}, "O1234"},
+    GroupCase{"UnknownCharacterLeavesItsGroup", "?O12", {0, 0, 0, 0}, "?O12"},
+    GroupCase{"GroupsOfAnotherLength", "A0BC", {0, 0, 0}, "A0BC"},
+    GroupCase{"Empty", "", {}, ""}),
+    GroupCaseName);
 
 }  // namespace
