@@ -235,17 +235,24 @@ Glyph CutColumns(const Glyph& glyph, int nLeft, int nRight) {
     return part;
 }
 
+// What the characters of a text row look like.
+struct RowShape {
+    double fMinHeight, fMaxHeight;  // in plate rows
+    double fMaxWidthRatio;          // the width of the widest usual character, in row heights
+    double fTypicalRatio;           // a typical character's width when the row shows too few of its own
+    int nAreaTop, nAreaBottom;      // rows that characters lie strictly between
+    bool bBand;  // letters of the band: alike in width, always split, beside light edges
+};
+
 // Groups the components of one text row into glyphs, left to right: the
 // tall ones of a common height, each with the small pieces above or below it
 // (a caron, a broken stroke), wide ones split where their ink is thinnest.
-std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength,
-                             double fMinHeight,
-                             double fMaxHeight, double fMaxWidthRatio, int nAreaTop, int nAreaBottom,
-                             bool bAlwaysSplit) {
+std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength, const RowShape& shape) {
+    const double fMaxWidthRatio = shape.fMaxWidthRatio;
     std::vector<const Component*> tall;
     for (const Component& c : comps) {
-        if (c.box.height < fMinHeight || c.box.height > fMaxHeight) continue;
-        if (c.box.y <= nAreaTop || c.box.y + c.box.height >= nAreaBottom) continue;
+        if (c.box.height < shape.fMinHeight || c.box.height > shape.fMaxHeight) continue;
+        if (c.box.y <= shape.nAreaTop || c.box.y + c.box.height >= shape.nAreaBottom) continue;
         if (c.nArea < 0.12 * c.box.area() || c.box.width < 0.07 * c.box.height) continue;
         tall.push_back(&c);
     }
@@ -284,6 +291,8 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         if (std::abs(c->box.y + c->box.height - fRowBottom) > 0.15 * fHeight) continue;
         if (c->box.y < fRowTop - 0.15 * fHeight) continue;
         if (c->box.width > fMaxWidthRatio * fHeight * 4.2) continue;
+        // A thin light strip beside the band is its edge, no letter.
+        if (shape.bBand && c->box.width < 0.08 * fHeight) continue;
         glyphs.push_back({c->box, {c->nLabel}, c->box.x, c->box.x + c->box.width});
     }
     // Pieces: within the row, mostly under the columns of one glyph.
@@ -307,7 +316,7 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
     std::vector<double> widths;
     for (const Glyph& g : glyphs)
         if (g.box.width <= 1.2 * fMaxWidthRatio * fHeight && g.box.width >= 0.3 * fHeight) widths.push_back(g.box.width);
-    const double fTypical = widths.size() >= 3 ? Median(widths) : fMaxWidthRatio * fHeight;
+    const double fTypical = widths.size() >= 3 ? Median(widths) : shape.fTypicalRatio * fHeight;
     std::vector<Glyph> split;
     for (Glyph& g : glyphs) {
         g.nLeft = g.box.x;
@@ -323,7 +332,7 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         for (int k = 1; k < nParts; ++k) {
             const int nAim = g.box.width * k / nParts;
             // Band letters are alike in width; an H keeps its thin middle out of reach.
-            const int nReach = std::max(1, g.box.width / ((bAlwaysSplit ? 8 : 3) * nParts));
+            const int nReach = std::max(1, g.box.width / ((shape.bBand ? 8 : 3) * nParts));
             int nCut = std::max(nStart + 1, nAim);
             for (int x = std::max(nStart + 1, nAim - nReach); x <= std::min(g.box.width - 1, nAim + nReach); ++x)
                 if (column[x] < column[nCut]) nCut = x;
@@ -332,7 +341,7 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         }
         // A wide letter has no thin column where a cut would fall.
         if (std::any_of(cuts.begin(), cuts.end(),
-                        [&](int x) { return x >= g.box.width || (!bAlwaysSplit && column[x] > 0.6 * g.box.height); })) {
+                        [&](int x) { return x >= g.box.width || (!shape.bBand && column[x] > 0.6 * g.box.height); })) {
             split.push_back(g);
             continue;
         }
@@ -392,7 +401,6 @@ std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Ma
     return result;
 }
 
-// Reads a straightened candidate: the band's letters and the characters right of it.
 // The group of each character of a row, left to right: a gap clearly wider
 // than the row's usual one (a space, a hyphen, an emblem) starts a new group.
 std::vector<int> GroupsByGaps(const std::vector<cv::Rect>& boxes) {
@@ -409,6 +417,7 @@ std::vector<int> GroupsByGaps(const std::vector<cv::Rect>& boxes) {
     return groups;
 }
 
+// Reads a straightened candidate: the band's letters and the characters right of it.
 void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, const CharacterScore& score,
                    Candidate& candidate) {
     const int nRows = plate.rows;
@@ -479,7 +488,7 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
     std::vector<Component> comps = Components(ink, labels);
     cv::Mat darkness = 255 - ratio;
     std::vector<Glyph> glyphs =
-        SplitByReading(RowGlyphs(comps, darkness, 0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0, nRows - 1, false),
+        SplitByReading(RowGlyphs(comps, darkness, {0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0.55, 0, nRows - 1, false}),
                        labels, darkness, 255.0 - fInk, score);
     // Emblems are coloured where characters are black or grey.
     cv::Mat chroma;
@@ -524,7 +533,7 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
         cv::Mat codeLabels;
         std::vector<Component> codeComps = Components(letters, codeLabels);
         std::vector<Glyph> codeGlyphs =
-            SplitByReading(RowGlyphs(codeComps, luma, 0.1 * kPlateRows, 0.4 * kPlateRows, 0.6, band.y - 1, nRows, true),
+            SplitByReading(RowGlyphs(codeComps, luma, {0.1 * kPlateRows, 0.4 * kPlateRows, 0.6, 0.6, band.y - 1, nRows, true}),
                            codeLabels, luma, fLight, score);
         for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight));
     }
