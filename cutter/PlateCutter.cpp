@@ -235,6 +235,35 @@ Glyph CutColumns(const Glyph& glyph, int nLeft, int nRight) {
     return part;
 }
 
+// A glyph (spanning its box's columns) cut into nParts of about equal
+// width, each cut at the faintest column near its aim. Empty when a cut
+// would not fall on a thin column: a wide letter has none.
+std::vector<Glyph> CutIntoParts(const Glyph& g, const std::vector<double>& column, int nParts, bool bBand) {
+    std::vector<int> cuts;
+    int nStart = 0;
+    for (int k = 1; k < nParts; ++k) {
+        const int nAim = g.box.width * k / nParts;
+        // Band letters are alike in width; an H keeps its thin middle out of reach.
+        const int nReach = std::max(1, g.box.width / ((bBand ? 8 : 3) * nParts));
+        int nCut = std::max(nStart + 1, nAim);
+        for (int x = std::max(nStart + 1, nAim - nReach); x <= std::min(g.box.width - 1, nAim + nReach); ++x)
+            if (column[x] < column[nCut]) nCut = x;
+        cuts.push_back(nCut);
+        nStart = nCut;
+    }
+    if (std::any_of(cuts.begin(), cuts.end(),
+                    [&](int x) { return x >= g.box.width || (!bBand && column[x] > 0.6 * g.box.height); }))
+        return {};
+    cuts.push_back(g.box.width);
+    std::vector<Glyph> parts;
+    nStart = 0;
+    for (int nCut : cuts) {
+        if (nCut > nStart) parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + nCut));
+        nStart = nCut;
+    }
+    return parts;
+}
+
 // What the characters of a text row look like.
 struct RowShape {
     double fMinHeight, fMaxHeight;  // in plate rows
@@ -326,31 +355,9 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
             continue;
         }
         const int nParts = std::max(2, static_cast<int>(std::lround(g.box.width / fTypical)));
-        const std::vector<double> column = ColumnInk(strength, g.box);
-        std::vector<int> cuts;
-        int nStart = 0;
-        for (int k = 1; k < nParts; ++k) {
-            const int nAim = g.box.width * k / nParts;
-            // Band letters are alike in width; an H keeps its thin middle out of reach.
-            const int nReach = std::max(1, g.box.width / ((shape.bBand ? 8 : 3) * nParts));
-            int nCut = std::max(nStart + 1, nAim);
-            for (int x = std::max(nStart + 1, nAim - nReach); x <= std::min(g.box.width - 1, nAim + nReach); ++x)
-                if (column[x] < column[nCut]) nCut = x;
-            cuts.push_back(nCut);
-            nStart = nCut;
-        }
-        // A wide letter has no thin column where a cut would fall.
-        if (std::any_of(cuts.begin(), cuts.end(),
-                        [&](int x) { return x >= g.box.width || (!shape.bBand && column[x] > 0.6 * g.box.height); })) {
-            split.push_back(g);
-            continue;
-        }
-        cuts.push_back(g.box.width);
-        nStart = 0;
-        for (int nCut : cuts) {
-            if (nCut > nStart) split.push_back(CutColumns(g, g.box.x + nStart, g.box.x + nCut));
-            nStart = nCut;
-        }
+        std::vector<Glyph> parts = CutIntoParts(g, ColumnInk(strength, g.box), nParts, shape.bBand);
+        if (parts.empty()) split.push_back(g);
+        split.insert(split.end(), parts.begin(), parts.end());
     }
     std::sort(split.begin(), split.end(), [](const Glyph& a, const Glyph& b) { return a.nLeft < b.nLeft; });
     return split;
