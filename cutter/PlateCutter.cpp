@@ -264,6 +264,41 @@ std::vector<Glyph> CutIntoParts(const Glyph& g, const std::vector<double>& colum
     return parts;
 }
 
+// Characters that blur has run together come apart where the ink is
+// strongest: the parts of a glyph found at a stronger threshold, when it
+// holds nMin to nMax characters there. Empty when it holds none of these.
+std::vector<Glyph> PartsAtStrongerInk(const Glyph& g, const cv::Mat& strength, double fThreshold, int nMin, int nMax) {
+    const cv::Mat box = strength(g.box);
+    std::vector<std::uint8_t> values(box.begin<std::uint8_t>(), box.end<std::uint8_t>());
+    std::nth_element(values.begin(), values.begin() + values.size() * 9 / 10, values.end());
+    const double fStrong = values[values.size() * 9 / 10];
+    for (const double fShare : {0.3, 0.5, 0.7}) {
+        cv::Mat labels, stats, centroids;
+        const cv::Mat ink = box > fThreshold + fShare * (fStrong - fThreshold);
+        const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+        std::vector<std::pair<int, int>> spans;  // columns of each part tall enough to be a character
+        for (int i = 1; i < n; ++i) {
+            if (stats.at<int>(i, cv::CC_STAT_HEIGHT) < 0.5 * g.box.height) continue;
+            const int nLeft = stats.at<int>(i, cv::CC_STAT_LEFT);
+            spans.emplace_back(nLeft, nLeft + stats.at<int>(i, cv::CC_STAT_WIDTH));
+        }
+        std::sort(spans.begin(), spans.end());
+        if (static_cast<int>(spans.size()) < std::max(2, nMin)) continue;
+        if (static_cast<int>(spans.size()) > nMax) break;
+        std::vector<Glyph> parts;
+        int nStart = 0;
+        for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
+            const int nCut = (spans[i].second + spans[i + 1].first) / 2;
+            if (nCut <= nStart || nCut >= g.box.width) return {};
+            parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + nCut));
+            nStart = nCut;
+        }
+        parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + g.box.width));
+        return parts;
+    }
+    return {};
+}
+
 // What the characters of a text row look like.
 struct RowShape {
     double fMinHeight, fMaxHeight;  // in plate rows
@@ -276,7 +311,8 @@ struct RowShape {
 // Groups the components of one text row into glyphs, left to right: the
 // tall ones of a common height, each with the small pieces above or below it
 // (a caron, a broken stroke), wide ones split where their ink is thinnest.
-std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength, const RowShape& shape) {
+std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength, double fThreshold,
+                             const RowShape& shape) {
     const double fMaxWidthRatio = shape.fMaxWidthRatio;
     std::vector<const Component*> tall;
     for (const Component& c : comps) {
@@ -350,12 +386,15 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
     for (Glyph& g : glyphs) {
         g.nLeft = g.box.x;
         g.nRight = g.box.x + g.box.width;
-        if (g.box.width <= 1.6 * fTypical) {
-            split.push_back(g);
-            continue;
-        }
-        const int nParts = std::max(2, static_cast<int>(std::lround(g.box.width / fTypical)));
-        std::vector<Glyph> parts = CutIntoParts(g, ColumnInk(strength, g.box), nParts, shape.bBand);
+        // A glyph a little wider than a character may be two; a much
+        // wider one holds about as many as its width says. Band letters
+        // are too small to come apart at a stronger threshold.
+        const bool bWide = g.box.width > 1.6 * fTypical;
+        const int nParts = bWide ? std::max(2, static_cast<int>(std::lround(g.box.width / fTypical))) : 2;
+        std::vector<Glyph> parts;
+        if (!shape.bBand && g.box.width > 1.2 * fTypical)
+            parts = PartsAtStrongerInk(g, strength, fThreshold, bWide ? nParts - 1 : 2, bWide ? nParts + 1 : 2);
+        if (parts.empty() && bWide) parts = CutIntoParts(g, ColumnInk(strength, g.box), nParts, shape.bBand);
         if (parts.empty()) split.push_back(g);
         split.insert(split.end(), parts.begin(), parts.end());
     }
@@ -495,7 +534,7 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
     std::vector<Component> comps = Components(ink, labels);
     cv::Mat darkness = 255 - ratio;
     std::vector<Glyph> glyphs =
-        SplitByReading(RowGlyphs(comps, darkness, {0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0.55, 0, nRows - 1, false}),
+        SplitByReading(RowGlyphs(comps, darkness, 255.0 - fInk, {0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0.55, 0, nRows - 1, false}),
                        labels, darkness, 255.0 - fInk, score);
     // Emblems are coloured where characters are black or grey.
     cv::Mat chroma;
@@ -540,7 +579,7 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
         cv::Mat codeLabels;
         std::vector<Component> codeComps = Components(letters, codeLabels);
         std::vector<Glyph> codeGlyphs =
-            SplitByReading(RowGlyphs(codeComps, luma, {0.1 * kPlateRows, 0.4 * kPlateRows, 0.6, 0.6, band.y - 1, nRows, true}),
+            SplitByReading(RowGlyphs(codeComps, luma, fLight, {0.1 * kPlateRows, 0.4 * kPlateRows, 0.6, 0.6, band.y - 1, nRows, true}),
                            codeLabels, luma, fLight, score);
         for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight));
     }
