@@ -756,17 +756,17 @@ TEST(PlatePicture, SegmentWritesAPlateDirectoryThatPlateReadsAsThePictureItself)
 TEST(PlatePicture, SegmentSplitsCharactersRunTogetherWithTheWorkingDirectorysNetwork) {
     TempDir root, scratch;
     const fs::path work = ShippedNetwork(root);
-    const std::string strPicture = std::string(VELMOR_CUTTER_FIXTURES) + "/a-f8331wd.jpg";
+    const std::string strPicture = std::string(VELMOR_CUTTER_FIXTURES) + "/hr-kt5890h.jpg";
     const RunResult alone = RunCli({"segment", strPicture, (root.Path() / "alone").string()}, scratch);
     ASSERT_EQ(alone.nStatus, 0) << alone.strErr;
-    EXPECT_EQ(alone.strOut, "1 country code and 6 registration characters\n");
+    EXPECT_EQ(alone.strOut, "2 country code and 6 registration characters\n");
     const RunResult read = RunCli({"-C", work.string(), "segment", strPicture, (root.Path() / "read").string()}, scratch);
     ASSERT_EQ(read.nStatus, 0) << read.strErr;
-    EXPECT_EQ(read.strOut, "1 country code and 7 registration characters\n");
+    EXPECT_EQ(read.strOut, "2 country code and 7 registration characters\n");
     EXPECT_TRUE(fs::is_regular_file(root.Path() / "read" / "7.bmp"));
     const RunResult plate = RunCli({"-C", work.string(), "plate", strPicture, "--syntax"}, scratch);
     ASSERT_EQ(plate.nStatus, 0) << plate.strErr;
-    EXPECT_EQ(plate.strOut, "A : F8331WD\n");
+    EXPECT_EQ(plate.strOut, "HR : KT5890H\n");
 }
 
 // The picture shows the registration's groups (G NG 305), which a plate

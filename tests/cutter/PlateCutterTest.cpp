@@ -123,10 +123,11 @@ TEST_P(TiltedPlate, FindsTheSameCharactersInALargerScene) {
     EXPECT_EQ(c.szGroups, GroupsOf(cut));
 }
 
-// Blur has run the 3 and the 1 of this plate into one glyph, a little wider
-// than the others. Only the reader's score decides whether it is two.
+// Blur has run two characters of this small plate into one glyph, a little
+// wider than the others, which no stronger threshold takes apart. Only the
+// reader's score decides whether it is two.
 TEST(CutPlate, SplitsAGlyphInTwoOnlyWhenTheScoreKnowsBothHalvesBetter) {
-    const QImage picture = LoadFixture("a-f8331wd.jpg");
+    const QImage picture = LoadFixture("hr-kt5890h.jpg");
     PlateCut alone, indifferent, narrowFirst;
     ASSERT_EQ(CutResult::Ok, Cut(picture, alone));
     ASSERT_EQ(CutResult::Ok, Cut(picture, indifferent, [](const CutCharacter&) { return 0.5; }));
@@ -138,8 +139,8 @@ TEST(CutPlate, SplitsAGlyphInTwoOnlyWhenTheScoreKnowsBothHalvesBetter) {
     EXPECT_EQ(alone.registration, indifferent.registration);
     ASSERT_EQ(7u, narrowFirst.registration.size());
     EXPECT_EQ(alone.code.size(), narrowFirst.code.size());
-    // The halves stand in one group, the group of 8331 in F 8331 WD.
-    EXPECT_EQ("0111122", GroupsOf(narrowFirst));
+    // The halves stand in one group, in KT 5890-H.
+    EXPECT_EQ("0011112", GroupsOf(narrowFirst));
     for (std::size_t i = 0; i < narrowFirst.registration.size(); ++i)
         ExpectLaidOut(narrowFirst.registration[i], "registration " + std::to_string(i));
 }
@@ -148,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RenderedPlate,
                          ::testing::Values(PlateCase{"hr-vu2277o.bmp", 2, 7, "0011112"},
                                            PlateCase{"h-vfi157.bmp", 1, 6, "000111"},
                                            PlateCase{"hr-vt055zf.jpg", 2, 7, "0011122"},
-                                           PlateCase{"hr-ps723pz.jpg", 2, 7, "0011122"}),
+                                           PlateCase{"hr-ps723pz.jpg", 2, 7, "0011122"},
+                                           // Blur runs its 3 and 1 together; they part where the ink is strongest.
+                                           PlateCase{"a-f8331wd.jpg", 1, 7, "0111122"}),
                          CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TiltedPlate,
