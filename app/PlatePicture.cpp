@@ -1,13 +1,18 @@
 #include "PlatePicture.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <QPainter>
 #include <QPolygonF>
 
+#include "CharacterClasses.h"
 #include "EnBitmap.h"
+#include "PlateSyntax.h"
 
 CutResult CutPlateImage(const QImage& picture, PlateCut& cut, const CharacterScore& score) {
     const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
@@ -33,6 +38,38 @@ CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen) {
                    ? 0.0
                    : static_cast<double>(mlp.WinnerOutput());
     };
+}
+
+std::string ReadCountryCode(CMlp& mlp, const std::vector<CutCharacter>& code, int* pPatternBuf, int nBufLen) {
+    const int nOutput = mlp.LayerCount() - 1;
+    // A network that the buffer cannot feed answers nothing.
+    if (code.empty() || nOutput < 1 || mlp.LayerSize(0) > nBufLen) return {};
+    std::vector<std::vector<float>> outputs;
+    for (const CutCharacter& c : code) {
+        ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
+        std::vector<float>& out = outputs.emplace_back(mlp.LayerSize(nOutput));
+        for (int i = 0; i < mlp.LayerSize(nOutput); ++i) out[i] = mlp.Node(nOutput, i).m_fOutput;
+    }
+    std::array<int, 256> classOf;
+    classOf.fill(-1);
+    for (int i = 0; i < kMlpClassCount && i < mlp.LayerSize(nOutput); ++i)
+        classOf[static_cast<unsigned char>(MlpClassChar(i).front())] = i;
+    // The code whose letters' outputs have the largest product.
+    std::string strBest;
+    double fBest = -std::numeric_limits<double>::infinity();
+    for (std::string_view listed : CountryCodes()) {
+        if (listed.size() != outputs.size()) continue;
+        double fLog = 0;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const int nClass = classOf[static_cast<unsigned char>(listed[i])];
+            fLog += std::log(std::max(1e-6, nClass < 0 ? 0.0 : static_cast<double>(outputs[i][nClass])));
+        }
+        if (fLog > fBest) {
+            fBest = fLog;
+            strBest = listed;
+        }
+    }
+    return strBest;
 }
 
 QImage CutCharacterImage(const CutCharacter& character) {

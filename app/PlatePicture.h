@@ -24,6 +24,11 @@ std::string ClassifyCutCharacter(CMlp& mlp, const CutCharacter& character, int* 
 /// through pPatternBuf as ClassifyCutCharacter does.
 CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen);
 
+/// The listed country code, as long as the band's cut letters, whose
+/// letters the network's outputs favour most; empty when no listed code is
+/// that long. Reads through pPatternBuf as ClassifyCutCharacter does.
+std::string ReadCountryCode(CMlp& mlp, const std::vector<CutCharacter>& code, int* pPatternBuf, int nBufLen);
+
 /// A cut character as a 20 x 32 picture of pure black and pure white.
 QImage CutCharacterImage(const CutCharacter& character);
 

@@ -43,6 +43,10 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     for (const CutCharacter& c : cut.code) m_strCountryCode += classify(c);
     for (const CutCharacter& c : cut.registration) m_strRegistration += classify(c);
     if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) {
+        // The band's letters of a camera picture are a few pixels tall: they
+        // are read as the listed code the network favours, not letter by letter.
+        const std::string strListed = ::ReadCountryCode(*m_pMlp, cut.code, m_pPatternBuf.get(), kPatternBufSize);
+        if (!strListed.empty()) m_strCountryCode = strListed;
         // A picture shows where the registration's groups part, which the
         // character pictures of a plate directory do not.
         MatchLookAlikesToGroups(m_strRegistration, cut.registrationGroups);

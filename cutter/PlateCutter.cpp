@@ -128,11 +128,25 @@ double OtsuThreshold(const cv::Mat& grey, const cv::Mat& mask) {
     return fThreshold;
 }
 
+// The strength of a glyph's strong ink: its 90th percentile over the pixels
+// where mask is set (all when it is empty), which must not be none.
+double StrongInk(const cv::Mat& strength, const cv::Mat& mask) {
+    std::vector<std::uint8_t> values;
+    for (int y = 0; y < strength.rows; ++y)
+        for (int x = 0; x < strength.cols; ++x)
+            if (mask.empty() || mask.at<std::uint8_t>(y, x)) values.push_back(strength.at<std::uint8_t>(y, x));
+    std::nth_element(values.begin(), values.begin() + values.size() * 9 / 10, values.end());
+    return values[values.size() * 9 / 10];
+}
+
 // The ink of one glyph scaled into a character picture. The scaling runs
 // over the ink strength (level, higher is more ink) rather than the mask, so
 // that letters a few pixels tall come out with smooth edges and their own
-// stroke width; fThreshold is the strength the mask was cut at.
-CutCharacter LayOut(const cv::Mat& labels, const Glyph& glyph, const cv::Mat& level, double fThreshold) {
+// stroke width; fThreshold is the strength the mask was cut at. A share
+// fStronger of the way from it to the glyph's own strong ink is where the
+// picture is cut instead, thinning strokes that blur has spread.
+CutCharacter LayOut(const cv::Mat& labels, const Glyph& glyph, const cv::Mat& level, double fThreshold,
+                    double fStronger = 0.0) {
     // Strength of the glyph's own pixels and of those touching them: the
     // edges of a stroke lie just outside the mask.
     cv::Mat own(glyph.box.height, glyph.box.width, CV_8U, cv::Scalar(0));
@@ -159,12 +173,29 @@ CutCharacter LayOut(const cv::Mat& labels, const Glyph& glyph, const cv::Mat& le
     strength.setTo(0, near == 0);
     // Pixels of the glyph stay ink even where a cut or a piece's strength is faint.
     strength.setTo(cv::Scalar(std::min(255.0, std::ceil(fThreshold))), (own > 0) & (strength < fThreshold));
-    const cv::Rect inkBox(nLeft, nTop, nRight - nLeft + 1, nBottom - nTop + 1);
+    cv::Rect inkBox(nLeft, nTop, nRight - nLeft + 1, nBottom - nTop + 1);
+    if (fStronger > 0) {
+        // The thinner ink is what fills the character's frame.
+        fThreshold += fStronger * (StrongInk(strength, own) - fThreshold);
+        inkBox = cv::boundingRect(strength >= fThreshold);
+    }
     const double fScale = std::min(static_cast<double>(kCutHeight) / inkBox.height, static_cast<double>(kCutWidth) / inkBox.width);
     const int nWidth = std::clamp(static_cast<int>(std::lround(inkBox.width * fScale)), 1, kCutWidth);
     const int nHeight = std::clamp(static_cast<int>(std::lround(inkBox.height * fScale)), 1, kCutHeight);
     cv::Mat scaled;
     cv::resize(strength(inkBox), scaled, cv::Size(nWidth, nHeight), 0, 0, fScale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    if (fStronger > 0 && fScale >= 1.0) {
+        // A thinned letter may keep a single pixel at an edge of its box,
+        // which the linear scaling blends away: the edges keep their pixels.
+        cv::Mat nearest;
+        cv::resize(strength(inkBox), nearest, scaled.size(), 0, 0, cv::INTER_NEAREST);
+        for (const cv::Rect edge : {cv::Rect(0, 0, nWidth, 1), cv::Rect(0, nHeight - 1, nWidth, 1),
+                                    cv::Rect(0, 0, 1, nHeight), cv::Rect(nWidth - 1, 0, 1, nHeight)})
+        {
+            cv::Mat scaledEdge = scaled(edge);
+            cv::max(scaledEdge, nearest(edge), scaledEdge);
+        }
+    }
     const int x0 = (kCutWidth - nWidth) / 2, y0 = (kCutHeight - nHeight) / 2;
     for (int y = 0; y < nHeight; ++y) {
         const auto* pRow = scaled.ptr<std::uint8_t>(y);
@@ -269,9 +300,7 @@ std::vector<Glyph> CutIntoParts(const Glyph& g, const std::vector<double>& colum
 // holds nMin to nMax characters there. Empty when it holds none of these.
 std::vector<Glyph> PartsAtStrongerInk(const Glyph& g, const cv::Mat& strength, double fThreshold, int nMin, int nMax) {
     const cv::Mat box = strength(g.box);
-    std::vector<std::uint8_t> values(box.begin<std::uint8_t>(), box.end<std::uint8_t>());
-    std::nth_element(values.begin(), values.begin() + values.size() * 9 / 10, values.end());
-    const double fStrong = values[values.size() * 9 / 10];
+    const double fStrong = StrongInk(box, cv::Mat());
     for (const double fShare : {0.3, 0.5, 0.7}) {
         cv::Mat labels, stats, centroids;
         const cv::Mat ink = box > fThreshold + fShare * (fStrong - fThreshold);
@@ -487,15 +516,25 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
         for (int y = inner.y; y < inner.y + inner.height; ++y) nBlue += blueness.at<std::uint8_t>(y, x) > 25;
         blueShare[x] = static_cast<double>(nBlue) / inner.height;
     }
+    // The stars and the letters leave less blue in the band's middle
+    // columns; where blur spreads them, a short gap there is still band.
+    std::vector<bool> blue(plate.cols);
+    for (int x = 0; x < plate.cols; ++x) blue[x] = blueShare[x] >= 0.45;
+    const int nBridge = kPlateRows * 3 / 20;
+    for (int x = 0, nLastBlue = -1; x < plate.cols; ++x) {
+        if (!blue[x]) continue;
+        if (nLastBlue >= 0 && x - nLastBlue - 1 <= nBridge) std::fill(blue.begin() + nLastBlue + 1, blue.begin() + x, true);
+        nLastBlue = x;
+    }
     int nBandLeft = -1, nBandRight = -1;
     const int nSearchEnd = std::min(plate.cols, nGroundLeft + static_cast<int>(0.8 * kPlateRows));
     for (int x = 0; x < nSearchEnd;) {
-        if (blueShare[x] < 0.45) {
+        if (!blue[x]) {
             ++x;
             continue;
         }
         int nEnd = x;
-        while (nEnd < plate.cols && blueShare[nEnd] >= 0.45) ++nEnd;
+        while (nEnd < plate.cols && blue[nEnd]) ++nEnd;
         const int nWidth = nEnd - x;
         if (nWidth >= 0.15 * kPlateRows && nWidth <= 0.9 * kPlateRows && nEnd >= nGroundLeft - 0.3 * kPlateRows) {
             nBandLeft = x;
@@ -581,7 +620,8 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
         std::vector<Glyph> codeGlyphs =
             SplitByReading(RowGlyphs(codeComps, luma, fLight, {0.1 * kPlateRows, 0.4 * kPlateRows, 0.6, 0.6, band.y - 1, nRows, true}),
                            codeLabels, luma, fLight, score);
-        for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight));
+        // Blur spreads the light letters over the blue between their strokes.
+        for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight, 0.3));
     }
 
     const int n = static_cast<int>(candidate.registration.size());

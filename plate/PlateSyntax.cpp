@@ -199,3 +199,5 @@ void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups
         else LetterPositions(strReg, i, i);
     }
 }
+
+std::span<const std::string_view> CountryCodes() { return kCountryCodes; }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Corrects a plate's country code and registration (code page 1250 bytes)
@@ -16,3 +18,6 @@ void CheckPlateSyntax(std::string& strCode, std::string& strReg);
 /// of mixed or look-alike characters only is left alone, and so is a
 /// registration whose groups do not match it in length.
 void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups);
+
+/// The country codes the check accepts.
+std::span<const std::string_view> CountryCodes();

@@ -1,5 +1,7 @@
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -9,6 +11,9 @@
 #include "AppFixture.h"
 #include "DialogTemplate.h"
 #include "Messages.h"
+#include "PatternBuffer.h"
+#include "PlatePicture.h"
+#include "RowNetworks.h"
 
 namespace {
 
@@ -92,6 +97,37 @@ TEST_F(PlatePictureTest, WaitsForTrainedWeightsAsRecognisingAPlateDoes) {
     StartWithShippedNetwork(false);
     EXPECT_EQ(ChooseReadPlatePicture(), false);
     EXPECT_TRUE(m_prompts.FileRequests().empty());
+}
+
+
+// The row network answers a drawn glyph with sigm(10), every other character
+// that has a glyph with sigm(5) and one without a glyph (E, F, J, U, W, Y)
+// with sigm(0): the band's letters read as the listed code whose letters
+// come closest, as long as what was cut.
+TEST(ReadCountryCode, IsTheListedCodeOfTheCutLengthThatTheNetworkFavours) {
+    TempDir dir;
+    WriteMlpWeights(dir, "");
+    std::istringstream description(kMlpDescription);
+    DescriptionStatus status = DescriptionStatus::Ok;
+    CMlp mlp(description, status);
+    std::ifstream hidden(dir / "w12f.mlp"), output(dir / "w23f.mlp");
+    ASSERT_TRUE(mlp.LoadWeights(hidden, output));
+    std::vector<int> buffer(kPatternBufSize);
+    auto read = [&](const std::string& strDrawn) {
+        std::vector<CutCharacter> code;
+        for (char ch : strDrawn) {
+            const std::string mask = GlyphMask(ch);
+            CutCharacter& c = code.emplace_back();
+            for (std::size_t i = 0; i < c.size(); ++i) c[i] = mask[i] == '1';
+        }
+        return ReadCountryCode(mlp, code, buffer.data(), kPatternBufSize);
+    };
+    EXPECT_EQ(read("CZ"), "CZ");    // read as it stands
+    EXPECT_EQ(read("H3"), "HR");    // the only listed code beginning with H
+    EXPECT_EQ(read("B1H"), "BIH");
+    EXPECT_EQ(read("5L0"), "SLO");  // the L is what was drawn
+    EXPECT_EQ(read("ABCD"), "");    // no listed code is four letters long
+    EXPECT_EQ(read(""), "");
 }
 
 }  // namespace
