@@ -1,5 +1,7 @@
 #include "PlateCutter.h"
 
+#include "LineOpening.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -562,11 +564,8 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
     ink(cv::Rect(0, 0, nZoneLeft, nRows)).setTo(0);
     // The plate's border and the holder's edges run longer than any
     // character; blur may join characters to them.
-    cv::Mat across, down;
-    cv::morphologyEx(ink, across, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kPlateRows * 6 / 5, 1)));
-    cv::morphologyEx(ink, down, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, kPlateRows * 17 / 20)));
+    const cv::Mat across = OpenByLine(ink, kPlateRows * 6 / 5);
+    const cv::Mat down = OpenByLine(ink.t(), kPlateRows * 17 / 20).t();
     ink &= ~(across | down);
 
     cv::Mat labels;
