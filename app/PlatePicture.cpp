@@ -48,7 +48,7 @@ std::string ReadCountryCode(CMlp& mlp, const std::vector<CutCharacter>& code, in
     for (const CutCharacter& c : code) {
         ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
         std::vector<float>& out = outputs.emplace_back(mlp.LayerSize(nOutput));
-        for (int i = 0; i < mlp.LayerSize(nOutput); ++i) out[i] = mlp.Node(nOutput, i).m_fOutput;
+        for (int i = 0; i < mlp.LayerSize(nOutput); ++i) out[i] = mlp.Output(i);
     }
     std::array<int, 256> classOf;
     classOf.fill(-1);

@@ -14,6 +14,7 @@
 #include "EnBitmap.h"
 #include "PlateCutter.h"
 #include "PlatePicture.h"
+#include "PlateSyntax.h"
 #include "mlp.h"
 
 namespace {
@@ -65,10 +66,13 @@ void BM_ReadPlatePicture(benchmark::State& state, const char* szFixture) {
     for (auto _ : state) {
         PlateCut cut;
         CutPlate(pPixels.get(), picture.width(), picture.height(), cut, score);
-        std::string strPlate;
-        for (const CutCharacter& c : cut.code) strPlate += classify(c);
-        for (const CutCharacter& c : cut.registration) strPlate += classify(c);
-        benchmark::DoNotOptimize(strPlate.data());
+        // As read with the syntax check: the code as a listed one, the
+        // registration's look-alikes by their groups, then the check.
+        std::string strCode = ReadCountryCode(*pMlp, cut.code, pattern.data(), nPattern), strReg;
+        for (const CutCharacter& c : cut.registration) strReg += classify(c);
+        MatchLookAlikesToGroups(strReg, cut.registrationGroups);
+        CheckPlateSyntax(strCode, strReg);
+        benchmark::DoNotOptimize(strReg.data());
     }
     state.SetLabel(std::to_string(picture.width()) + " x " + std::to_string(picture.height()));
 }
@@ -78,6 +82,7 @@ BENCHMARK_CAPTURE(BM_CutPlate, PhotoScene, "hr-vt055zf.jpg")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_CutPlate, PhotoSceneYellow, "hr-ps723pz.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadPlatePicture, CleanCrop, "hr-vu2277o.bmp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadPlatePicture, PhotoScene, "hr-vt055zf.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadPlatePicture, PhotoSceneYellow, "hr-ps723pz.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadPlatePicture, PhotoSceneRunTogether, "a-f8331wd.jpg")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -97,6 +97,9 @@ public:
     int Winner() const;
     /// Output of the winning node after the last forward pass, 0 when none wins.
     float WinnerOutput() const;
+    /// Output of output node nNode (0 <= nNode < the output layer's size)
+    /// after the last forward pass.
+    float Output(int nNode) const { return m_pLayer[m_nLayers - 1][nNode].m_fOutput; }
 
     /// Allocates the error terms and previous weights used by TrainStep,
     /// replacing those of an earlier run. Their sizes follow the network's
