@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include <QPainter>
 #include <QPolygonF>
@@ -40,12 +41,15 @@ CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen) {
     };
 }
 
-std::string ReadCountryCode(CMlp& mlp, const std::vector<CutCharacter>& code, int* pPatternBuf, int nBufLen) {
+namespace {
+
+// The listed code as long as the letters whose outputs have the largest
+// product, and the mean log of that product; empty when none is that long.
+std::pair<std::string, double> FavouredCode(CMlp& mlp, const std::vector<CutCharacter>& letters, int* pPatternBuf,
+                                            int nBufLen) {
     const int nOutput = mlp.LayerCount() - 1;
-    // A network that the buffer cannot feed answers nothing.
-    if (code.empty() || nOutput < 1 || mlp.LayerSize(0) > nBufLen) return {};
     std::vector<std::vector<float>> outputs;
-    for (const CutCharacter& c : code) {
+    for (const CutCharacter& c : letters) {
         ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
         std::vector<float>& out = outputs.emplace_back(mlp.LayerSize(nOutput));
         for (int i = 0; i < mlp.LayerSize(nOutput); ++i) out[i] = mlp.Output(i);
@@ -54,7 +58,6 @@ std::string ReadCountryCode(CMlp& mlp, const std::vector<CutCharacter>& code, in
     classOf.fill(-1);
     for (int i = 0; i < kMlpClassCount && i < mlp.LayerSize(nOutput); ++i)
         classOf[static_cast<unsigned char>(MlpClassChar(i).front())] = i;
-    // The code whose letters' outputs have the largest product.
     std::string strBest;
     double fBest = -std::numeric_limits<double>::infinity();
     for (std::string_view listed : CountryCodes()) {
@@ -69,6 +72,26 @@ std::string ReadCountryCode(CMlp& mlp, const std::vector<CutCharacter>& code, in
             strBest = listed;
         }
     }
+    return {strBest, strBest.empty() ? fBest : fBest / static_cast<double>(strBest.size())};
+}
+
+}  // namespace
+
+std::string ReadCountryCode(CMlp& mlp, PlateCut& cut, int* pPatternBuf, int nBufLen) {
+    // A network that the buffer cannot feed answers nothing.
+    if (cut.code.empty() || mlp.LayerCount() < 2 || mlp.LayerSize(0) > nBufLen) return {};
+    auto [strBest, fBest] = FavouredCode(mlp, cut.code, pPatternBuf, nBufLen);
+    const std::vector<CutCharacter>* pBest = &cut.code;
+    for (const std::vector<CutCharacter>& division : cut.codeDivisions) {
+        if (division.size() == cut.code.size()) continue;
+        const auto [strCode, fMeanLog] = FavouredCode(mlp, division, pPatternBuf, nBufLen);
+        if (!strCode.empty() && (strBest.empty() || fMeanLog > fBest)) {
+            strBest = strCode;
+            fBest = fMeanLog;
+            pBest = &division;
+        }
+    }
+    if (pBest != &cut.code) cut.code = *pBest;
     return strBest;
 }
 

@@ -24,10 +24,15 @@ std::string ClassifyCutCharacter(CMlp& mlp, const CutCharacter& character, int* 
 /// through pPatternBuf as ClassifyCutCharacter does.
 CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen);
 
-/// The listed country code, as long as the band's cut letters, whose
-/// letters the network's outputs favour most; empty when no listed code is
-/// that long. Reads through pPatternBuf as ClassifyCutCharacter does.
-std::string ReadCountryCode(CMlp& mlp, const std::vector<CutCharacter>& code, int* pPatternBuf, int nBufLen);
+/// Reads the band's letters as a listed country code: for the cutter's own
+/// division of them and each of its even divisions (cut.codeDivisions), the
+/// listed code as long as the division whose letters the network's outputs
+/// favour most; the division whose code is favoured most becomes cut.code.
+/// A code the network reads letter by letter as a listed one wins for its
+/// division. Empty, and cut unchanged, when the band has no letters or no
+/// listed code is as long as any division. Reads through pPatternBuf as
+/// ClassifyCutCharacter does.
+std::string ReadCountryCode(CMlp& mlp, PlateCut& cut, int* pPatternBuf, int nBufLen);
 
 /// A cut character as a 20 x 32 picture of pure black and pure white.
 QImage CutCharacterImage(const CutCharacter& character);

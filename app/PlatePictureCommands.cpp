@@ -40,12 +40,13 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     auto classify = [this](const CutCharacter& character) {
         return ClassifyCutCharacter(*m_pMlp, character, m_pPatternBuf.get(), kPatternBufSize);
     };
+    // The band's letters of a camera picture are a few pixels tall: how many
+    // there are is settled by the listed code the network favours, and with
+    // the syntax check they are read as that code, not letter by letter.
+    const std::string strListed = ReadCountryCode(cut);
     for (const CutCharacter& c : cut.code) m_strCountryCode += classify(c);
     for (const CutCharacter& c : cut.registration) m_strRegistration += classify(c);
     if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) {
-        // The band's letters of a camera picture are a few pixels tall: they
-        // are read as the listed code the network favours, not letter by letter.
-        const std::string strListed = ::ReadCountryCode(*m_pMlp, cut.code, m_pPatternBuf.get(), kPatternBufSize);
         if (!strListed.empty()) m_strCountryCode = strListed;
         // A picture shows where the registration's groups part, which the
         // character pictures of a plate directory do not.
@@ -61,4 +62,8 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
 
 CharacterScore CVelmorDlg::CutCharacterScore() {
     return ::CutCharacterScore(*m_pMlp, m_pPatternBuf.get(), kPatternBufSize);
+}
+
+std::string CVelmorDlg::ReadCountryCode(PlateCut& cut) {
+    return ::ReadCountryCode(*m_pMlp, cut, m_pPatternBuf.get(), kPatternBufSize);
 }

@@ -114,6 +114,8 @@ public:
     /// How surely the main network reads a cut character, for the plate
     /// cutter's splitting; it classifies as the plate commands do.
     CharacterScore CutCharacterScore();
+    /// ReadCountryCode with the main network.
+    std::string ReadCountryCode(PlateCut& cut);
 
     /// What the last sample classification did.
     struct ClassificationOutcome {

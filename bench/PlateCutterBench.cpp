@@ -68,7 +68,7 @@ void BM_ReadPlatePicture(benchmark::State& state, const char* szFixture) {
         CutPlate(pPixels.get(), picture.width(), picture.height(), cut, score);
         // As read with the syntax check: the code as a listed one, the
         // registration's look-alikes by their groups, then the check.
-        std::string strCode = ReadCountryCode(*pMlp, cut.code, pattern.data(), nPattern), strReg;
+        std::string strCode = ReadCountryCode(*pMlp, cut, pattern.data(), nPattern), strReg;
         for (const CutCharacter& c : cut.registration) strReg += classify(c);
         MatchLookAlikesToGroups(strReg, cut.registrationGroups);
         CheckPlateSyntax(strCode, strReg);

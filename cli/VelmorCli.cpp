@@ -474,6 +474,8 @@ int RunSegment(QCommandLineParser& parser, const std::string& strWorkDir) {
         return kFailure;
     case CutResult::Ok: break;
     }
+    // The band's letters are counted as plate PICTURE counts them.
+    if (reader) reader->Dlg().ReadCountryCode(cut);
     std::string strFailed;
     if (!WritePlateDirectory(cut, strOut, &strFailed)) {
         PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strFailed));

@@ -39,6 +39,7 @@ struct Candidate {
     std::vector<CutCharacter> code;
     std::vector<CutCharacter> registration;
     std::vector<int> registrationGroups;
+    std::vector<std::vector<CutCharacter>> codeDivisions;
     double fScore = -1.0;
     bool bBand = false;  // a blue band at the left: a plate, even without characters
     double fBandRoom = 0.0;  // room left of the quad for a band, in plate rows
@@ -621,6 +622,28 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
                            codeLabels, luma, fLight, score);
         // Blur spreads the light letters over the blue between their strokes.
         for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight, 0.3));
+        // With a reader at hand, the same letters divided evenly into two
+        // and three too: small letters run together in ways their width
+        // cannot tell apart, which a reader that knows the country codes can.
+        if (score && !codeGlyphs.empty()) {
+            Glyph whole = codeGlyphs.front();
+            whole.bCut = false;
+            for (const Glyph& g : codeGlyphs) {
+                whole.box |= g.box;
+                for (int nLabel : g.labels)
+                    if (std::find(whole.labels.begin(), whole.labels.end(), nLabel) == whole.labels.end())
+                        whole.labels.push_back(nLabel);
+            }
+            whole.nLeft = whole.box.x;
+            whole.nRight = whole.box.x + whole.box.width;
+            const std::vector<double> column = ColumnInk(luma, whole.box);
+            for (int nParts = 2; nParts <= 3; ++nParts) {
+                std::vector<CutCharacter> division;
+                for (const Glyph& g : CutIntoParts(whole, column, nParts, true))
+                    division.push_back(LayOut(codeLabels, g, luma, fLight, 0.3));
+                if (!division.empty()) candidate.codeDivisions.push_back(std::move(division));
+            }
+        }
     }
 
     const int n = static_cast<int>(candidate.registration.size());
@@ -765,6 +788,7 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
     cut.code = std::move(best.code);
     cut.registration = std::move(best.registration);
     cut.registrationGroups = std::move(best.registrationGroups);
+    cut.codeDivisions = std::move(best.codeDivisions);
     for (int i = 0; i < 4; ++i) {
         cut.corners[2 * i] = static_cast<float>(best.quad.p[i].x / fScale);
         cut.corners[2 * i + 1] = static_cast<float>(best.quad.p[i].y / fScale);

@@ -33,6 +33,10 @@ struct PlateCut {
     /// wider than the one between characters (a space, a hyphen, an emblem)
     /// starts the next group.
     std::vector<int> registrationGroups;
+    /// Only when cut with a score: the country code's letters divided
+    /// evenly into two and into three, for a reader that knows which
+    /// country codes there are to choose among them and code.
+    std::vector<std::vector<CutCharacter>> codeDivisions;
     /// Corners of the plate in picture coordinates (x, y from the top-left
     /// pixel): top-left, top-right, bottom-right, bottom-left.
     std::array<float, 8> corners{};

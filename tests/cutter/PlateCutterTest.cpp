@@ -141,6 +141,11 @@ TEST(CutPlate, SplitsAGlyphInTwoOnlyWhenTheScoreKnowsBothHalvesBetter) {
     EXPECT_EQ(alone.code.size(), narrowFirst.code.size());
     // The halves stand in one group, in KT 5890-H.
     EXPECT_EQ("0011112", GroupsOf(narrowFirst));
+    // Only a cut with a reader offers the band's letters divided evenly.
+    EXPECT_TRUE(alone.codeDivisions.empty());
+    ASSERT_EQ(2u, narrowFirst.codeDivisions.size());
+    EXPECT_EQ(2u, narrowFirst.codeDivisions[0].size());
+    EXPECT_EQ(3u, narrowFirst.codeDivisions[1].size());
     for (std::size_t i = 0; i < narrowFirst.registration.size(); ++i)
         ExpectLaidOut(narrowFirst.registration[i], "registration " + std::to_string(i));
 }
