@@ -360,11 +360,16 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         return std::abs(a->box.height - b->box.height) <= 0.12 * h &&
                std::abs(a->box.y + a->box.height - b->box.y - b->box.height) <= 0.12 * h;
     };
+    // Among rows alike in support the tallest wins; in the band the one of
+    // most ink, since a light strip down its edge is taller than its letters.
+    auto before = [&shape](const Component* a, const Component* b) {
+        return shape.bBand ? a->nArea > b->nArea : a->box.height > b->box.height;
+    };
     const Component* pSeed = nullptr;
     int nBestSupport = 0;
     for (const Component* a : tall) {
         const int nSupport = static_cast<int>(std::count_if(tall.begin(), tall.end(), [&](const Component* b) { return alike(a, b); }));
-        if (nSupport > nBestSupport || (nSupport == nBestSupport && a->box.height > pSeed->box.height)) {
+        if (nSupport > nBestSupport || (nSupport == nBestSupport && before(a, pSeed))) {
             nBestSupport = nSupport;
             pSeed = a;
         }

@@ -156,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RenderedPlate,
                                            PlateCase{"hr-vt055zf.jpg", 2, 7, "0011122"},
                                            PlateCase{"hr-ps723pz.jpg", 2, 7, "0011122"},
                                            // Blur runs its 3 and 1 together; they part where the ink is strongest.
-                                           PlateCase{"a-f8331wd.jpg", 1, 7, "0111122"}),
+                                           PlateCase{"a-f8331wd.jpg", 1, 7, "0111122"},
+                                           // A light strip down the band's edge is taller than its joined HR.
+                                           PlateCase{"hr-du0148b.jpg", 2, 7, "0011112"}),
                          CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TiltedPlate,
