@@ -269,6 +269,19 @@ Glyph CutColumns(const Glyph& glyph, int nLeft, int nRight) {
     return part;
 }
 
+// A glyph (spanning its box's columns) cut at the columns cuts (from its box's
+// left, rising), into one part more than there are cuts.
+std::vector<Glyph> PartsBetween(const Glyph& g, const std::vector<int>& cuts) {
+    std::vector<Glyph> parts;
+    int nStart = 0;
+    for (int nCut : cuts) {
+        parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + nCut));
+        nStart = nCut;
+    }
+    parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + g.box.width));
+    return parts;
+}
+
 // A glyph (spanning its box's columns) cut into nParts of about equal
 // width, each cut at the faintest column near its aim. Empty when a cut
 // would not fall on a thin column: a wide letter has none.
@@ -288,14 +301,7 @@ std::vector<Glyph> CutIntoParts(const Glyph& g, const std::vector<double>& colum
     if (std::any_of(cuts.begin(), cuts.end(),
                     [&](int x) { return x >= g.box.width || (!bBand && column[x] > 0.6 * g.box.height); }))
         return {};
-    cuts.push_back(g.box.width);
-    std::vector<Glyph> parts;
-    nStart = 0;
-    for (int nCut : cuts) {
-        if (nCut > nStart) parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + nCut));
-        nStart = nCut;
-    }
-    return parts;
+    return PartsBetween(g, cuts);
 }
 
 // Characters that blur has run together come apart where the ink is
@@ -317,16 +323,13 @@ std::vector<Glyph> PartsAtStrongerInk(const Glyph& g, const cv::Mat& strength, d
         std::sort(spans.begin(), spans.end());
         if (static_cast<int>(spans.size()) < std::max(2, nMin)) continue;
         if (static_cast<int>(spans.size()) > nMax) break;
-        std::vector<Glyph> parts;
-        int nStart = 0;
+        std::vector<int> cuts;
         for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
             const int nCut = (spans[i].second + spans[i + 1].first) / 2;
-            if (nCut <= nStart || nCut >= g.box.width) return {};
-            parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + nCut));
-            nStart = nCut;
+            if (nCut <= (cuts.empty() ? 0 : cuts.back()) || nCut >= g.box.width) return {};
+            cuts.push_back(nCut);
         }
-        parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + g.box.width));
-        return parts;
+        return PartsBetween(g, cuts);
     }
     return {};
 }
@@ -626,7 +629,8 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
             SplitByReading(RowGlyphs(codeComps, luma, fLight, {0.1 * kPlateRows, 0.4 * kPlateRows, 0.6, 0.6, band.y - 1, nRows, true}),
                            codeLabels, luma, fLight, score);
         // Blur spreads the light letters over the blue between their strokes.
-        for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight, 0.3));
+        constexpr double fThinner = 0.3;
+        for (const Glyph& g : codeGlyphs) candidate.code.push_back(LayOut(codeLabels, g, luma, fLight, fThinner));
         // With a reader at hand, the same letters divided evenly into two
         // and three too: small letters run together in ways their width
         // cannot tell apart, which a reader that knows the country codes can.
@@ -645,7 +649,7 @@ void ReadCandidate(const cv::Mat& plate, int nGroundLeft, int nGroundRight, cons
             for (int nParts = 2; nParts <= 3; ++nParts) {
                 std::vector<CutCharacter> division;
                 for (const Glyph& g : CutIntoParts(whole, column, nParts, true))
-                    division.push_back(LayOut(codeLabels, g, luma, fLight, 0.3));
+                    division.push_back(LayOut(codeLabels, g, luma, fLight, fThinner));
                 if (!division.empty()) candidate.codeDivisions.push_back(std::move(division));
             }
         }
