@@ -95,6 +95,25 @@ std::string ReadCountryCode(CMlp& mlp, PlateCut& cut, int* pPatternBuf, int nBuf
     return strBest;
 }
 
+PlateReading ReadCutPlate(CMlp& mlp, PlateCut& cut, bool bSyntaxCheck, int* pPatternBuf, int nBufLen) {
+    // The band's letters of a camera picture are a few pixels tall: how many
+    // there are is settled by the listed code the network favours, and with
+    // the syntax check they are read as that code, not letter by letter.
+    const std::string strListed = ReadCountryCode(mlp, cut, pPatternBuf, nBufLen);
+    PlateReading reading;
+    for (const CutCharacter& c : cut.code) reading.strCode += ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
+    for (const CutCharacter& c : cut.registration)
+        reading.strRegistration += ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
+    if (bSyntaxCheck) {
+        if (!strListed.empty()) reading.strCode = strListed;
+        // A picture shows where the registration's groups part, which the
+        // character pictures of a plate directory do not.
+        MatchLookAlikesToGroups(reading.strRegistration, cut.registrationGroups);
+        CheckPlateSyntax(reading.strCode, reading.strRegistration);
+    }
+    return reading;
+}
+
 QImage CutCharacterImage(const CutCharacter& character) {
     QImage image(kCutWidth, kCutHeight, QImage::Format_RGB32);
     for (int y = 0; y < kCutHeight; ++y) {

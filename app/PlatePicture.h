@@ -34,6 +34,16 @@ CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen);
 /// ClassifyCutCharacter does.
 std::string ReadCountryCode(CMlp& mlp, PlateCut& cut, int* pPatternBuf, int nBufLen);
 
+/// A cut plate's country code and registration as the network reads them,
+/// the code's letters counted by ReadCountryCode. With the syntax check the
+/// code is the listed one, the registration's look-alikes follow their
+/// groups, and CheckPlateSyntax corrects both. An empty code stays empty.
+struct PlateReading {
+    std::string strCode;
+    std::string strRegistration;
+};
+PlateReading ReadCutPlate(CMlp& mlp, PlateCut& cut, bool bSyntaxCheck, int* pPatternBuf, int nBufLen);
+
 /// A cut character as a 20 x 32 picture of pure black and pure white.
 QImage CutCharacterImage(const CutCharacter& character);
 

@@ -6,7 +6,6 @@
 #include "Messages.h"
 #include "PatternBuffer.h"
 #include "PlatePicture.h"
-#include "PlateSyntax.h"
 #include "VelmorDlg.h"
 
 void CVelmorDlg::OnReadPlatePicture() {
@@ -37,22 +36,10 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
         Message(result == CutResult::NoCharacters ? msg::kNoPlateCharacters : msg::kNoPlateFound);
         return false;
     }
-    auto classify = [this](const CutCharacter& character) {
-        return ClassifyCutCharacter(*m_pMlp, character, m_pPatternBuf.get(), kPatternBufSize);
-    };
-    // The band's letters of a camera picture are a few pixels tall: how many
-    // there are is settled by the listed code the network favours, and with
-    // the syntax check they are read as that code, not letter by letter.
-    const std::string strListed = ReadCountryCode(cut);
-    for (const CutCharacter& c : cut.code) m_strCountryCode += classify(c);
-    for (const CutCharacter& c : cut.registration) m_strRegistration += classify(c);
-    if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) {
-        if (!strListed.empty()) m_strCountryCode = strListed;
-        // A picture shows where the registration's groups part, which the
-        // character pictures of a plate directory do not.
-        MatchLookAlikesToGroups(m_strRegistration, cut.registrationGroups);
-        CheckPlateSyntax(m_strCountryCode, m_strRegistration);
-    }
+    PlateReading reading = ReadCutPlate(*m_pMlp, cut, m_controls.IsChecked(IDC_SYNTAX_CHECK), m_pPatternBuf.get(),
+                                        kPatternBufSize);
+    m_strCountryCode = std::move(reading.strCode);
+    m_strRegistration = std::move(reading.strRegistration);
     if (m_strCountryCode.empty()) m_strCountryCode = "n / a";
     m_bmpPicture = PlateCutOverview(m_bmpPicture, cut, kOverviewWidth, kOverviewHeight);
     RequestRepaint();

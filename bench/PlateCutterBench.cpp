@@ -14,7 +14,6 @@
 #include "EnBitmap.h"
 #include "PlateCutter.h"
 #include "PlatePicture.h"
-#include "PlateSyntax.h"
 #include "mlp.h"
 
 namespace {
@@ -61,18 +60,12 @@ void BM_ReadPlatePicture(benchmark::State& state, const char* szFixture) {
     const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
     std::array<int, kCutWidth * kCutHeight> pattern{};
     const int nPattern = static_cast<int>(pattern.size());
-    auto classify = [&](const CutCharacter& c) { return ClassifyCutCharacter(*pMlp, c, pattern.data(), nPattern); };
     const CharacterScore score = CutCharacterScore(*pMlp, pattern.data(), nPattern);
     for (auto _ : state) {
         PlateCut cut;
         CutPlate(pPixels.get(), picture.width(), picture.height(), cut, score);
-        // As read with the syntax check: the code as a listed one, the
-        // registration's look-alikes by their groups, then the check.
-        std::string strCode = ReadCountryCode(*pMlp, cut, pattern.data(), nPattern), strReg;
-        for (const CutCharacter& c : cut.registration) strReg += classify(c);
-        MatchLookAlikesToGroups(strReg, cut.registrationGroups);
-        CheckPlateSyntax(strCode, strReg);
-        benchmark::DoNotOptimize(strReg.data());
+        const PlateReading reading = ReadCutPlate(*pMlp, cut, true, pattern.data(), nPattern);
+        benchmark::DoNotOptimize(reading.strRegistration.data());
     }
     state.SetLabel(std::to_string(picture.width()) + " x " + std::to_string(picture.height()));
 }
