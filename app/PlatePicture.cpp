@@ -43,14 +43,19 @@ CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen) {
 
 namespace {
 
-// The listed code as long as the letters whose outputs have the largest
-// product, and the mean log of that product; empty when none is that long.
-std::pair<std::string, double> FavouredCode(CMlp& mlp, const std::vector<CutCharacter>& letters, int* pPatternBuf,
-                                            int nBufLen) {
+struct FavouredCode {
+    std::string strCode;     // the listed code as long as the letters, empty when none is
+    double fMeanLog;         // the mean log of its letters' outputs
+    std::string strLetters;  // the letters read one by one
+};
+
+// The listed code as long as the letters whose outputs have the largest product.
+FavouredCode Favoured(CMlp& mlp, const std::vector<CutCharacter>& letters, int* pPatternBuf, int nBufLen) {
     const int nOutput = mlp.LayerCount() - 1;
+    std::string strLetters;
     std::vector<std::vector<float>> outputs;
     for (const CutCharacter& c : letters) {
-        ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
+        strLetters += ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
         std::vector<float>& out = outputs.emplace_back(mlp.LayerSize(nOutput));
         for (int i = 0; i < mlp.LayerSize(nOutput); ++i) out[i] = mlp.Output(i);
     }
@@ -72,40 +77,52 @@ std::pair<std::string, double> FavouredCode(CMlp& mlp, const std::vector<CutChar
             strBest = listed;
         }
     }
-    return {strBest, strBest.empty() ? fBest : fBest / static_cast<double>(strBest.size())};
+    return {strBest, strBest.empty() ? fBest : fBest / static_cast<double>(strBest.size()), strLetters};
+}
+
+}  // namespace
+
+namespace {
+
+// ReadCountryCode, with the letters of the division it settles on read one by one.
+FavouredCode SettleCountryCode(CMlp& mlp, PlateCut& cut, int* pPatternBuf, int nBufLen) {
+    // A network that the buffer cannot feed answers nothing.
+    if (cut.code.empty() || mlp.LayerCount() < 2 || mlp.LayerSize(0) > nBufLen) {
+        std::string strLetters;
+        for (const CutCharacter& c : cut.code) strLetters += ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
+        return {{}, 0.0, strLetters};
+    }
+    FavouredCode best = Favoured(mlp, cut.code, pPatternBuf, nBufLen);
+    const std::vector<CutCharacter>* pBest = &cut.code;
+    for (const std::vector<CutCharacter>& division : cut.codeDivisions) {
+        if (division.size() == cut.code.size()) continue;
+        FavouredCode code = Favoured(mlp, division, pPatternBuf, nBufLen);
+        if (!code.strCode.empty() && (best.strCode.empty() || code.fMeanLog > best.fMeanLog)) {
+            best = std::move(code);
+            pBest = &division;
+        }
+    }
+    if (pBest != &cut.code) cut.code = *pBest;
+    return best;
 }
 
 }  // namespace
 
 std::string ReadCountryCode(CMlp& mlp, PlateCut& cut, int* pPatternBuf, int nBufLen) {
-    // A network that the buffer cannot feed answers nothing.
-    if (cut.code.empty() || mlp.LayerCount() < 2 || mlp.LayerSize(0) > nBufLen) return {};
-    auto [strBest, fBest] = FavouredCode(mlp, cut.code, pPatternBuf, nBufLen);
-    const std::vector<CutCharacter>* pBest = &cut.code;
-    for (const std::vector<CutCharacter>& division : cut.codeDivisions) {
-        if (division.size() == cut.code.size()) continue;
-        const auto [strCode, fMeanLog] = FavouredCode(mlp, division, pPatternBuf, nBufLen);
-        if (!strCode.empty() && (strBest.empty() || fMeanLog > fBest)) {
-            strBest = strCode;
-            fBest = fMeanLog;
-            pBest = &division;
-        }
-    }
-    if (pBest != &cut.code) cut.code = *pBest;
-    return strBest;
+    return SettleCountryCode(mlp, cut, pPatternBuf, nBufLen).strCode;
 }
 
 PlateReading ReadCutPlate(CMlp& mlp, PlateCut& cut, bool bSyntaxCheck, int* pPatternBuf, int nBufLen) {
     // The band's letters of a camera picture are a few pixels tall: how many
     // there are is settled by the listed code the network favours, and with
     // the syntax check they are read as that code, not letter by letter.
-    const std::string strListed = ReadCountryCode(mlp, cut, pPatternBuf, nBufLen);
+    FavouredCode code = SettleCountryCode(mlp, cut, pPatternBuf, nBufLen);
     PlateReading reading;
-    for (const CutCharacter& c : cut.code) reading.strCode += ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
+    reading.strCode = std::move(code.strLetters);
     for (const CutCharacter& c : cut.registration)
         reading.strRegistration += ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
     if (bSyntaxCheck) {
-        if (!strListed.empty()) reading.strCode = strListed;
+        if (!code.strCode.empty()) reading.strCode = code.strCode;
         // A picture shows where the registration's groups part, which the
         // character pictures of a plate directory do not.
         MatchLookAlikesToGroups(reading.strRegistration, cut.registrationGroups);
