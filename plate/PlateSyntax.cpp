@@ -138,6 +138,12 @@ void CheckRegistration(const std::string& code, std::string& reg) {
         DigitPositions(reg, 0, 2);
         LetterPositions(reg, 3, 3);
         DigitPositions(reg, 4, 6);
+    } else if (code == "B" && n == 7) {
+        // Belgian plates since 2010: a digit, three letters, three digits.
+        // The three-and-three rule below would make the leading 1 an I.
+        DigitPositions(reg, 0, 0);
+        LetterPositions(reg, 1, 3);
+        DigitPositions(reg, 4, 6);
     } else if (code == "H" || code == "B") {
         LetterPositions(reg, 0, 2);
         DigitPositions(reg, 3, 5);

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(OtherCountries, PlateSyntax, ::testing::Values(
     PlateCase{"CHLongDigitsToTheEnd", "CH", "ZH12I45O7", "CH", "ZH1214507"},
     PlateCase{"ILettersDigitsLetters", "I", "1O2O3AB", "I", "IO203AB"},
     PlateCase{"BLettersThenDigits", "B", "10I5O2", "B", "IOI502"},
+    PlateCase{"BSevenDigitLettersDigits", "B", "IOAC0I5", "B", "1OAC015"},
+    PlateCase{"BSevenLookAlikes", "B", "I1O0I0O", "B", "1IOO100"},
     PlateCase{"HLettersThenDigits", "H", "I0O12O", "H", "IOO120"},
     PlateCase{"ListedCodeWithoutRules", "D", "1O2O3AB", "D", "1O2O3AB"}),
     CaseName);
