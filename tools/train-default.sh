@@ -15,7 +15,7 @@ gen=$build/tools/velmor-gen
 # The recipe. The set's seed is the demo's: demo/data holds its first 20
 # samples of every class.
 seed=1250
-samples=1000
+samples=1300
 hidden=256
 epochs=20
 rate=0.1
@@ -32,6 +32,17 @@ plates=6000
 plate_seed=1251
 cut_share=300
 left_out_class=25
+# Characters cut from the training part of the real plate crops
+# (tools/real-samples.sh, in their variants) take the place of up to this
+# many of each class's samples before the band letters: plate typefaces
+# (DIN-like faces, open-topped 4, flagged 1) that no font package draws.
+real_share=300
+crops=${VELMOR_REAL_CROPS:-$(cd "$root/.." && pwd)/shared/real-plates/eu-crops}
+if [ ! -f "$crops/truth.tsv" ]; then
+    echo "The default network learns from real plate crops, and there are none at $crops" >&2
+    echo "(set VELMOR_REAL_CROPS to a directory with truth.tsv and pictures/)." >&2
+    exit 3
+fi
 
 rm -rf "$data"
 mkdir -p "$data"
@@ -47,8 +58,18 @@ for class in $(seq 0 37); do
     done
 done
 rm -rf "$data/plate-samples"
+# Cut with the network in demo/, as the plate command cuts.
+"$root/tools/real-samples.sh" "$cli" "$root/demo" "$data/real" "$crops"
+for class in $(seq 0 37); do
+    k=$((samples - 1 - cut_share))
+    for file in $(ls "$data/real" | grep "^${class}_" | sort -t_ -k2 -n | head -n "$real_share"); do
+        mv "$data/real/$file" "$data/data/${class}_$k.txt"
+        k=$((k - 1))
+    done
+done
+rm -rf "$data/real"
 generated=$(date +%s)
-echo "generated $samples samples per class, up to $cut_share band letters of them cut from plates, in $((generated - start)) s"
+echo "generated $samples samples per class, up to $cut_share band letters and $real_share real characters of them cut from plates, in $((generated - start)) s"
 printf '#3\n640\n%s\n38\n' "$hidden" >"$data/mlp_s"
 cp "$root/demo/mlp2_s.txt" "$data/"
 "$cli" -C "$data" init-weights --seed "$weight_seed" >/dev/null
