@@ -15,6 +15,20 @@ namespace {
 constexpr double kMinAspect = 1.6;
 constexpr double kMaxAspect = 8.0;
 
+// The corners of four points in the order of a Quad.
+Quad OrderCorners(const std::vector<cv::Point2f>& points) {
+    Quad q;
+    auto by = [&points](auto key) {
+        return *std::min_element(points.begin(), points.end(),
+                                 [&key](const cv::Point2f& a, const cv::Point2f& b) { return key(a) < key(b); });
+    };
+    q.p[0] = by([](const cv::Point2f& a) { return a.x + a.y; });
+    q.p[2] = by([](const cv::Point2f& a) { return -(a.x + a.y); });
+    q.p[1] = by([](const cv::Point2f& a) { return a.y - a.x; });
+    q.p[3] = by([](const cv::Point2f& a) { return a.x - a.y; });
+    return q;
+}
+
 // Plate-like regions of a mask of bright ground: their corners.
 void CollectQuads(const cv::Mat& mask, double fMinArea, std::vector<Quad>& quads) {
     std::vector<std::vector<cv::Point>> contours;
@@ -76,19 +90,6 @@ std::vector<FoundQuad> Distinct(const std::vector<Quad>& quads) {
 }  // namespace
 
 double Distance(cv::Point2f a, cv::Point2f b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-Quad OrderCorners(const std::vector<cv::Point2f>& points) {
-    Quad q;
-    auto by = [&points](auto key) {
-        return *std::min_element(points.begin(), points.end(),
-                                 [&key](const cv::Point2f& a, const cv::Point2f& b) { return key(a) < key(b); });
-    };
-    q.p[0] = by([](const cv::Point2f& a) { return a.x + a.y; });
-    q.p[2] = by([](const cv::Point2f& a) { return -(a.x + a.y); });
-    q.p[1] = by([](const cv::Point2f& a) { return a.y - a.x; });
-    q.p[3] = by([](const cv::Point2f& a) { return a.x - a.y; });
-    return q;
-}
 
 Quad WholePicture(const cv::Mat& picture) {
     const float fRight = static_cast<float>(picture.cols - 1), fBottom = static_cast<float>(picture.rows - 1);

@@ -14,6 +14,7 @@ struct Quad {
     std::array<cv::Point2f, 4> p;
 };
 
+/// The distance between two points.
 double Distance(cv::Point2f a, cv::Point2f b);
 
 /// A plate-like region and how many of the bright-ground masks found it.
@@ -31,8 +32,5 @@ Quad WholePicture(const cv::Mat& picture);
 /// brightest and of the darkest channel, each thresholded globally at two
 /// levels and against the neighbourhood, look for them.
 std::vector<FoundQuad> FindPlateQuads(const cv::Mat& picture);
-
-/// The corners of four points in the order of a Quad.
-Quad OrderCorners(const std::vector<cv::Point2f>& points);
 
 }  // namespace cutter

@@ -23,7 +23,7 @@ std::optional<StraightPlate> StraightenPlate(const cv::Mat& picture, const Quad&
     cv::warpPerspective(picture, plate.picture, warp, cv::Size(nRoom + 2 * nMargin + nGroundWidth, kPlateRows + 2 * nMargin),
                         cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     plate.nGroundLeft = nRoom + nMargin;
-    // Characters end inside the ground, a little past it where the warp runs short.
+    // Characters end inside the ground; the holder and border lie beyond.
     plate.nGroundRight = nRoom + nGroundWidth + nMargin + nMargin / 2;
     return plate;
 }

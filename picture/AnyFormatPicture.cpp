@@ -1,5 +1,6 @@
 #include "AnyFormatPicture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>

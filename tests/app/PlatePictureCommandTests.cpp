@@ -65,6 +65,11 @@ TEST_F(PlatePictureTest, ShowsThePlateAndItsCutCharacters) {
     EXPECT_EQ(Dlg().Registration(), "VU2277O");
     ASSERT_EQ(m_prompts.FileRequests().size(), 1u);
     EXPECT_EQ(m_prompts.FileRequests().front().strTitle, msg::kPlatePictureTitle);
+    // The dialog offers every format the picture loader reads, not BMP and JPEG alone.
+    ASSERT_FALSE(m_prompts.FileRequests().front().filters.empty());
+    const std::string& strPatterns = m_prompts.FileRequests().front().filters.front().second;
+    for (const char* szPattern : {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.gif"})
+        EXPECT_NE(strPatterns.find(szPattern), std::string::npos) << szPattern << " in " << strPatterns;
     // The picture shown holds the plate and, under it, a row of 20 x 32 characters.
     const QImage& shown = Dlg().Picture();
     ASSERT_FALSE(shown.isNull());
@@ -91,6 +96,23 @@ TEST_F(PlatePictureTest, ReportsAPictureWithoutAPlateAndACancelledDialog) {
     ASSERT_EQ(ChooseReadPlatePicture(), true);
     EXPECT_TRUE(m_prompts.Messages().empty());
     EXPECT_TRUE(Dlg().Picture().isNull());
+}
+
+// A plate picture may be in any format; one that does not load says why.
+TEST_F(PlatePictureTest, ReportsAFileThatHoldsNoPictureOrTooLargeAOne) {
+    StartWithShippedNetwork(true);
+    const std::string strText = m_dir / "notes.png";
+    WriteFile(strText, "not a picture\n");
+    const std::string strHuge = m_dir / "huge.ppm";
+    WriteFile(strHuge, "P6\n12000 9000\n255\n");
+    for (const auto& [strPath, szMessage] :
+         {std::pair{strText, msg::kUnreadablePicture}, std::pair{strHuge, msg::kPictureTooLarge}}) {
+        m_prompts.ClearMessages();
+        EXPECT_FALSE(Dlg().ReadPlatePicture(strPath));
+        EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{szMessage}) << strPath;
+        EXPECT_TRUE(Dlg().Picture().isNull());
+        EXPECT_EQ(Dlg().PicturePath(), "");
+    }
 }
 
 TEST_F(PlatePictureTest, WaitsForTrainedWeightsAsRecognisingAPlateDoes) {
