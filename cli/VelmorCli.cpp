@@ -554,8 +554,8 @@ const std::vector<Command>& Commands() {
          "same way) with the trained set; print the accuracy, per class, and the most frequent confusions.",
          [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunEvaluate},
         {"plate", "DIR|PICTURE",
-         "Recognise the plate whose character pictures are in DIR, or the plate in one PICTURE (any format Qt reads: "
-         "BMP, JPEG, PNG, WebP, TIFF, GIF, ...).",
+         "Recognise the plate whose character pictures are in DIR, or the plate in one PICTURE (BMP, JPEG, PNG, GIF "
+         "or any other format Qt reads here, TIFF and WebP with their plugins).",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlate},
         {"plates", "DIR", "Recognise every plate directory under DIR into klasif_tablica.txt.",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlates},
