@@ -23,6 +23,9 @@ inline constexpr const char* kDescriptionNoLayers = "Mreza ne sadrzi niti jedan 
 
 inline constexpr const char* kUnsupportedPicture =
     "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!";
+/// A plate picture, which may be of any format Qt reads, that does not load.
+inline constexpr const char* kUnreadablePicture = "The file holds no picture that can be read!";
+inline constexpr const char* kPictureTooLarge = "The picture is too large: more than 100 megapixels!";
 inline constexpr const char* kPixelsValNotWritten = "Nije uspjelo otvaranje datoteke 'pixels_val.txt!";
 inline constexpr const char* kFileNotOpened = "Nije uspjelo otvaranje datoteke!";
 /// Followed by the full path of the file that could not be created or written.

@@ -10,8 +10,7 @@
 
 void CVelmorDlg::OnReadPlatePicture() {
     m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
-    std::optional<std::string> chosen =
-        ChooseFileOrCancel(PictureDialog(msg::kPlatePictureTitle), {IDC_RECOGNIZE_CHAR});
+    std::optional<std::string> chosen = ChooseFileOrCancel(PlatePictureDialog(), {IDC_RECOGNIZE_CHAR});
     if (!chosen) return;
     SetWaitCursor(true);
     ReadPlatePicture(*chosen);
@@ -23,21 +22,20 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     m_strCountryCode.clear();
     m_strRegistration.clear();
     m_strPicturePath = strPath;
-    if (!LoadPictureIntoWindow(strPath)) {
-        ReportUnloadablePicture({IDC_RECOGNIZE_CHAR});
+    if (!LoadPlatePictureIntoWindow(strPath)) {
         UpdateData();
         return false;
     }
     PlateCut cut;
-    const CutResult result = CutPlate(m_pPixels.get(), m_nPicWidth, m_nPicHeight, cut, CutCharacterScore());
+    PlateReading reading;
+    const CutResult result = ReadPlateFromPixels(m_pPixels.get(), m_nPicWidth, m_nPicHeight,
+                                                 m_controls.IsChecked(IDC_SYNTAX_CHECK), cut, reading);
     if (result != CutResult::Ok) {
         RequestRepaint();
         UpdateData();
         Message(result == CutResult::NoCharacters ? msg::kNoPlateCharacters : msg::kNoPlateFound);
         return false;
     }
-    PlateReading reading = ReadCutPlate(*m_pMlp, cut, m_controls.IsChecked(IDC_SYNTAX_CHECK), m_pPatternBuf.get(),
-                                        kPatternBufSize);
     m_strCountryCode = std::move(reading.strCode);
     m_strRegistration = std::move(reading.strRegistration);
     if (m_strCountryCode.empty()) m_strCountryCode = "n / a";
@@ -47,10 +45,8 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     return true;
 }
 
-CharacterScore CVelmorDlg::CutCharacterScore() {
-    return ::CutCharacterScore(*m_pMlp, m_pPatternBuf.get(), kPatternBufSize);
-}
-
-std::string CVelmorDlg::ReadCountryCode(PlateCut& cut) {
-    return ::ReadCountryCode(*m_pMlp, cut, m_pPatternBuf.get(), kPatternBufSize);
+CutResult CVelmorDlg::ReadPlateFromPixels(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck,
+                                          PlateCut& cut, PlateReading& reading) {
+    return ::ReadPlateFromPixels(*m_pMlp, pPixels, nWidth, nHeight, bSyntaxCheck, m_pPatternBuf.get(),
+                                 kPatternBufSize, cut, reading);
 }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "AnyFormatPicture.h"
 #include "CharacterClasses.h"
 #include "Cp1250.h"
 #include "DialogTemplate.h"
@@ -158,6 +159,12 @@ FileDialogRequest CVelmorDlg::PictureDialog(const std::string& strTitle) {
     return request;
 }
 
+FileDialogRequest CVelmorDlg::PlatePictureDialog() {
+    FileDialogRequest request{msg::kPlatePictureTitle, {{"Pictures", AnyFormatPatterns()}, {"All files", "*.*"}}, {}};
+    request.strInitialDir = InitialDir();
+    return request;
+}
+
 std::string CVelmorDlg::InitialDir() {
     if (m_bInitialDirSet) return {};
     m_bInitialDirSet = true;
@@ -171,11 +178,40 @@ bool CVelmorDlg::LoadPictureIntoWindow(const std::string& strPath) {
     }
     CEnBitmap loader;
     if (!loader.LoadFromFile(strPath, 0)) return false;
-    m_bmpPicture = loader.Detach();
+    ShowLoadedPicture(loader.Detach());
+    return true;
+}
+
+bool CVelmorDlg::LoadPlatePictureIntoWindow(const std::string& strPath) {
+    if (const int nError = ReadableFileError(strPath)) {
+        Message(msg::FileOpenError(nError, strPath));
+        DiscardPicture();
+        m_strPicturePath.clear();
+        return false;
+    }
+    QImage picture;
+    switch (LoadAnyFormatPicture(strPath, picture)) {
+    case PictureLoad::Ok:
+        ShowLoadedPicture(std::move(picture));
+        return true;
+    case PictureLoad::TooLarge:
+        Message(msg::kPictureTooLarge);
+        break;
+    case PictureLoad::Unreadable:
+    case PictureLoad::NotAPicture:
+        Message(msg::kUnreadablePicture);
+        break;
+    }
+    DiscardPicture();
+    m_strPicturePath.clear();
+    return false;
+}
+
+void CVelmorDlg::ShowLoadedPicture(QImage picture) {
+    m_bmpPicture = std::move(picture);
     m_pPixels = MakePixelCopy(m_bmpPicture);
     m_nPicWidth = m_bmpPicture.width();
     m_nPicHeight = m_bmpPicture.height();
-    return true;
 }
 
 void CVelmorDlg::ReportUnloadablePicture(std::initializer_list<int> buttons) {

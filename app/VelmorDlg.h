@@ -12,6 +12,7 @@
 #include "ControlPanel.h"
 #include "NetworkGroup.h"
 #include "PlateCutter.h"
+#include "PlateReader.h"
 #include "DirectoryListing.h"
 #include "Prompts.h"
 #include "WorkDirLock.h"
@@ -78,6 +79,10 @@ public:
     /// the file cannot be opened, says so and discards the shown picture.
     bool LoadPictureIntoWindow(const std::string& strPath);
 
+    /// Loads a plate picture, in any format Qt reads, as LoadPictureIntoWindow
+    /// loads a picture; after its message when it does not load.
+    bool LoadPlatePictureIntoWindow(const std::string& strPath);
+
     /// The common reaction to a picture that did not load.
     void ReportUnloadablePicture(std::initializer_list<int> buttons);
 
@@ -111,11 +116,10 @@ public:
     CMlp& Mlp() { return *m_pMlp; }
     CMlp& Mlp2() { return *m_pMlp2; }
 
-    /// How surely the main network reads a cut character, for the plate
-    /// cutter's splitting; it classifies as the plate commands do.
-    CharacterScore CutCharacterScore();
-    /// ReadCountryCode with the main network.
-    std::string ReadCountryCode(PlateCut& cut);
+    /// ReadPlateFromPixels with the main network, classifying as the plate
+    /// commands do.
+    CutResult ReadPlateFromPixels(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck,
+                                  PlateCut& cut, PlateReading& reading);
 
     /// What the last sample classification did.
     struct ClassificationOutcome {
@@ -158,6 +162,10 @@ private:
     void RequestRepaint();
     std::string InitialDir();
     FileDialogRequest PictureDialog(const std::string& strTitle);
+    /// The dialog for a plate picture: every format Qt reads.
+    FileDialogRequest PlatePictureDialog();
+    /// Shows a loaded picture and keeps its pixel copy.
+    void ShowLoadedPicture(QImage picture);
     /// Shows the file dialog. When it is cancelled, the shown picture goes,
     /// the buttons are disabled, the texts refreshed, and nothing is returned.
     std::optional<std::string> ChooseFileOrCancel(const FileDialogRequest& request, std::initializer_list<int> buttons);

@@ -13,7 +13,7 @@
 
 #include "EnBitmap.h"
 #include "PlateCutter.h"
-#include "PlatePicture.h"
+#include "PlateReader.h"
 #include "mlp.h"
 
 namespace {
@@ -60,11 +60,11 @@ void BM_ReadPlatePicture(benchmark::State& state, const char* szFixture) {
     const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
     std::array<int, kCutWidth * kCutHeight> pattern{};
     const int nPattern = static_cast<int>(pattern.size());
-    const CharacterScore score = CutCharacterScore(*pMlp, pattern.data(), nPattern);
     for (auto _ : state) {
         PlateCut cut;
-        CutPlate(pPixels.get(), picture.width(), picture.height(), cut, score);
-        const PlateReading reading = ReadCutPlate(*pMlp, cut, true, pattern.data(), nPattern);
+        PlateReading reading;
+        ReadPlateFromPixels(*pMlp, pPixels.get(), picture.width(), picture.height(), true, pattern.data(), nPattern,
+                            cut, reading);
         benchmark::DoNotOptimize(reading.strRegistration.data());
     }
     state.SetLabel(std::to_string(picture.width()) + " x " + std::to_string(picture.height()));

@@ -20,6 +20,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "AnyFormatPicture.h"
 #include "Cp1250.h"
 #include "CurveCommand.h"
 #include "CurvePlot.h"
@@ -461,10 +462,27 @@ int RunSegment(QCommandLineParser& parser, const std::string& strWorkDir) {
             reader.reset();
         }
     }
+    QImage picture;
+    switch (LoadAnyFormatPicture(strPicture, picture)) {
+    case PictureLoad::Ok: break;
+    case PictureLoad::TooLarge:
+        std::fprintf(stderr, "velmor-cli: %s is too large: more than 100 megapixels\n", strPicture.c_str());
+        return kFailure;
+    case PictureLoad::Unreadable:
+    case PictureLoad::NotAPicture:
+        std::fprintf(stderr, "velmor-cli: %s cannot be read as a picture\n", strPicture.c_str());
+        return kFailure;
+    }
+    const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
     PlateCut cut;
-    switch (CutPlatePicture(strPicture, cut, reader ? reader->Dlg().CutCharacterScore() : CharacterScore())) {
+    // With a reader the band's letters are counted as plate PICTURE counts them.
+    PlateReading reading;
+    const CutResult result = reader ? reader->Dlg().ReadPlateFromPixels(pPixels.get(), picture.width(),
+                                                                        picture.height(), false, cut, reading)
+                                    : CutPlate(pPixels.get(), picture.width(), picture.height(), cut);
+    switch (result) {
     case CutResult::NoPicture:
-        std::fprintf(stderr, "velmor-cli: %s cannot be read as a BMP or JPEG picture\n", strPicture.c_str());
+        std::fprintf(stderr, "velmor-cli: %s cannot be read as a picture\n", strPicture.c_str());
         return kFailure;
     case CutResult::NoPlate:
         std::fprintf(stderr, "velmor-cli: no plate found in %s\n", strPicture.c_str());
@@ -474,18 +492,14 @@ int RunSegment(QCommandLineParser& parser, const std::string& strWorkDir) {
         return kFailure;
     case CutResult::Ok: break;
     }
-    // The band's letters are counted as plate PICTURE counts them.
-    if (reader) reader->Dlg().ReadCountryCode(cut);
     std::string strFailed;
     if (!WritePlateDirectory(cut, strOut, &strFailed)) {
         PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strFailed));
         return kFailure;
     }
     if (parser.isSet("overview")) {
-        CEnBitmap loader;
         const std::string strOverview = Native(parser.value("overview"));
-        if (!loader.LoadFromFile(strPicture, 0) ||
-            !PlateCutOverview(loader.Detach(), cut, kOverviewWidth, kOverviewHeight).save(QString::fromLocal8Bit(strOverview))) {
+        if (!PlateCutOverview(picture, cut, kOverviewWidth, kOverviewHeight).save(QString::fromLocal8Bit(strOverview))) {
             PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strOverview));
             return kFailure;
         }
@@ -540,7 +554,8 @@ const std::vector<Command>& Commands() {
          "same way) with the trained set; print the accuracy, per class, and the most frequent confusions.",
          [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunEvaluate},
         {"plate", "DIR|PICTURE",
-         "Recognise the plate whose character pictures are in DIR, or the plate in one PICTURE (BMP or JPEG).",
+         "Recognise the plate whose character pictures are in DIR, or the plate in one PICTURE (BMP, JPEG, PNG, GIF "
+         "or any other format Qt reads here, TIFF and WebP with their plugins).",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlate},
         {"plates", "DIR", "Recognise every plate directory under DIR into klasif_tablica.txt.",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlates},

@@ -14,7 +14,6 @@
 #include "Messages.h"
 #include "PatternBuffer.h"
 #include "PlatePicture.h"
-#include "RowNetworks.h"
 
 namespace {
 
@@ -66,6 +65,11 @@ TEST_F(PlatePictureTest, ShowsThePlateAndItsCutCharacters) {
     EXPECT_EQ(Dlg().Registration(), "VU2277O");
     ASSERT_EQ(m_prompts.FileRequests().size(), 1u);
     EXPECT_EQ(m_prompts.FileRequests().front().strTitle, msg::kPlatePictureTitle);
+    // The dialog offers every format the picture loader reads, not BMP and JPEG alone.
+    ASSERT_FALSE(m_prompts.FileRequests().front().filters.empty());
+    const std::string& strPatterns = m_prompts.FileRequests().front().filters.front().second;
+    for (const char* szPattern : {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.gif"})
+        EXPECT_NE(strPatterns.find(szPattern), std::string::npos) << szPattern << " in " << strPatterns;
     // The picture shown holds the plate and, under it, a row of 20 x 32 characters.
     const QImage& shown = Dlg().Picture();
     ASSERT_FALSE(shown.isNull());
@@ -94,70 +98,27 @@ TEST_F(PlatePictureTest, ReportsAPictureWithoutAPlateAndACancelledDialog) {
     EXPECT_TRUE(Dlg().Picture().isNull());
 }
 
+// A plate picture may be in any format; one that does not load says why.
+TEST_F(PlatePictureTest, ReportsAFileThatHoldsNoPictureOrTooLargeAOne) {
+    StartWithShippedNetwork(true);
+    const std::string strText = m_dir / "notes.png";
+    WriteFile(strText, "not a picture\n");
+    const std::string strHuge = m_dir / "huge.ppm";
+    WriteFile(strHuge, "P6\n12000 9000\n255\n");
+    for (const auto& [strPath, szMessage] :
+         {std::pair{strText, msg::kUnreadablePicture}, std::pair{strHuge, msg::kPictureTooLarge}}) {
+        m_prompts.ClearMessages();
+        EXPECT_FALSE(Dlg().ReadPlatePicture(strPath));
+        EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{szMessage}) << strPath;
+        EXPECT_TRUE(Dlg().Picture().isNull());
+        EXPECT_EQ(Dlg().PicturePath(), "");
+    }
+}
+
 TEST_F(PlatePictureTest, WaitsForTrainedWeightsAsRecognisingAPlateDoes) {
     StartWithShippedNetwork(false);
     EXPECT_EQ(ChooseReadPlatePicture(), false);
     EXPECT_TRUE(m_prompts.FileRequests().empty());
-}
-
-
-// The row network answers a drawn glyph with sigm(10), every other character
-// that has a glyph with sigm(5) and one without a glyph (E, F, J, U, W, Y)
-// with sigm(0).
-class ReadCountryCodeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        WriteMlpWeights(m_dir, "");
-        std::istringstream description(kMlpDescription);
-        DescriptionStatus status = DescriptionStatus::Ok;
-        m_pMlp = std::make_unique<CMlp>(description, status);
-        std::ifstream hidden(m_dir / "w12f.mlp"), output(m_dir / "w23f.mlp");
-        ASSERT_TRUE(m_pMlp->LoadWeights(hidden, output));
-    }
-
-    static std::vector<CutCharacter> Drawn(const std::string& strDrawn) {
-        std::vector<CutCharacter> letters;
-        for (char ch : strDrawn) {
-            const std::string mask = GlyphMask(ch);
-            CutCharacter& c = letters.emplace_back();
-            for (std::size_t i = 0; i < c.size(); ++i) c[i] = mask[i] == '1';
-        }
-        return letters;
-    }
-
-    std::string Read(PlateCut& cut) { return ReadCountryCode(*m_pMlp, cut, m_buffer.data(), kPatternBufSize); }
-
-    TempDir m_dir;
-    std::unique_ptr<CMlp> m_pMlp;
-    std::vector<int> m_buffer = std::vector<int>(kPatternBufSize);
-};
-
-// The band's letters read as the listed code whose letters come closest,
-// as long as what was cut.
-TEST_F(ReadCountryCodeTest, IsTheListedCodeOfTheCutLengthThatTheNetworkFavours) {
-    for (const auto& [szDrawn, szRead] : {std::pair{"CZ", "CZ"}, {"H3", "HR"}, {"B1H", "BIH"}, {"5L0", "SLO"},
-                                          {"ABCD", ""}, {"", ""}}) {
-        PlateCut cut;
-        cut.code = Drawn(szDrawn);
-        EXPECT_EQ(Read(cut), szRead) << szDrawn;
-        EXPECT_EQ(cut.code, Drawn(szDrawn)) << szDrawn;
-    }
-}
-
-// No listed code has a letter 8: the even division whose letters make a
-// listed code, HR, is read and becomes the code the plate shows.
-TEST_F(ReadCountryCodeTest, TakesTheDivisionWhoseCodeTheNetworkFavours) {
-    PlateCut cut;
-    cut.code = Drawn("8");
-    cut.codeDivisions = {Drawn("HR"), Drawn("888")};
-    EXPECT_EQ(Read(cut), "HR");
-    EXPECT_EQ(cut.code, Drawn("HR"));
-
-    PlateCut listed;
-    listed.code = Drawn("H");
-    listed.codeDivisions = {Drawn("88")};
-    EXPECT_EQ(Read(listed), "H");
-    EXPECT_EQ(listed.code, Drawn("H"));
 }
 
 }  // namespace

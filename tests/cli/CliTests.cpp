@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -16,6 +17,8 @@
 #include <signal.h>
 
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
 
@@ -801,7 +804,7 @@ TEST(PlatePicture, PicturesWithoutAPlateFailWithAClearMessage) {
     EXPECT_EQ(plate.strErr, "Na slici nije pronadjena registarska tablica!\n");
     const RunResult text = RunCli({"-C", work.string(), "plate", strText}, scratch);
     EXPECT_EQ(text.nStatus, 1);
-    EXPECT_EQ(text.strErr, "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!\n");
+    EXPECT_EQ(text.strErr, "The file holds no picture that can be read!\n");
 
     const RunResult segment = RunCli({"segment", strBlank, (root.Path() / "out").string()}, scratch);
     EXPECT_EQ(segment.nStatus, 1);
@@ -809,5 +812,71 @@ TEST(PlatePicture, PicturesWithoutAPlateFailWithAClearMessage) {
     EXPECT_FALSE(fs::exists(root.Path() / "out"));
     const RunResult notPicture = RunCli({"segment", strText, (root.Path() / "out").string()}, scratch);
     EXPECT_EQ(notPicture.nStatus, 1);
-    EXPECT_NE(notPicture.strErr.find("cannot be read as a BMP or JPEG picture"), std::string::npos);
+    EXPECT_NE(notPicture.strErr.find("cannot be read as a picture"), std::string::npos) << notPicture.strErr;
 }
+
+// The files of a directory by name, with their bytes.
+std::map<std::string, std::string> FilesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+struct FormatCase {
+    const char* name;
+    const char* format;  // Qt's name of the format, and the file suffix
+};
+
+void PrintTo(const FormatCase& c, std::ostream* pOut) { *pOut << c.name; }
+
+class PlatePictureFormat : public ::testing::TestWithParam<FormatCase> {};
+
+// A plate picture in any lossless format Qt reads is cut and read exactly as
+// the same pixels saved as BMP.
+TEST_P(PlatePictureFormat, IsReadAsTheSamePictureSavedAsBmp) {
+    const FormatCase& c = GetParam();
+    if (!QImageReader::supportedImageFormats().contains(c.format) || !QImageWriter::supportedImageFormats().contains(c.format))
+        GTEST_SKIP() << "no Qt plugin for " << c.format;
+    TempDir root, scratch;
+    const fs::path work = ShippedNetwork(root);
+    // Characters run together here: the network's splitting sees the pixels too.
+    const QImage picture = QImage(QString::fromStdString(std::string(VELMOR_CUTTER_FIXTURES) + "/hr-kt5890h.jpg"))
+                               .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    const std::string strBmp = (root.Path() / "plate.bmp").string();
+    const std::string strOther = (root.Path() / (std::string("plate.") + c.format)).string();
+    ASSERT_TRUE(picture.save(QString::fromStdString(strBmp), "BMP"));
+    QImageWriter writer(QString::fromStdString(strOther), c.format);
+    writer.setQuality(100);  // WebP is lossless at full quality
+    ASSERT_TRUE(writer.write(picture)) << writer.errorString().toStdString();
+
+    for (const char* szSyntax : {"--syntax", ""}) {
+        std::vector<std::string> args = {"-C", work.string(), "plate", strBmp};
+        if (*szSyntax) args.push_back(szSyntax);
+        const RunResult fromBmp = RunCli(args, scratch);
+        args[3] = strOther;
+        const RunResult fromOther = RunCli(args, scratch);
+        ASSERT_EQ(fromBmp.nStatus, 0) << fromBmp.strErr;
+        EXPECT_EQ(fromOther.nStatus, 0) << fromOther.strErr;
+        EXPECT_EQ(fromOther.strOut, fromBmp.strOut) << szSyntax;
+    }
+    for (const bool bNetwork : {true, false}) {
+        const std::string strWork = bNetwork ? work.string() : scratch.Path().string();
+        const fs::path bmpOut = root.Path() / (bNetwork ? "bmp-read" : "bmp-alone");
+        const fs::path otherOut = root.Path() / (bNetwork ? "other-read" : "other-alone");
+        const RunResult fromBmp = RunCli({"-C", strWork, "segment", strBmp, bmpOut.string()}, scratch);
+        const RunResult fromOther = RunCli({"-C", strWork, "segment", strOther, otherOut.string()}, scratch);
+        ASSERT_EQ(fromBmp.nStatus, 0) << fromBmp.strErr;
+        EXPECT_EQ(fromOther.nStatus, 0) << fromOther.strErr;
+        EXPECT_EQ(fromOther.strOut, fromBmp.strOut);
+        EXPECT_EQ(FilesIn(otherOut), FilesIn(bmpOut)) << (bNetwork ? "with" : "without") << " the network";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlatePictureFormat,
+                         ::testing::Values(FormatCase{"Png", "png"}, FormatCase{"Ppm", "ppm"},
+                                           FormatCase{"Tiff", "tiff"}, FormatCase{"WebP", "webp"}),
+                         [](const auto& info) { return std::string(info.param.name); });

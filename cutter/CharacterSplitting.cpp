@@ -1,0 +1,310 @@
+#include "CharacterSplitting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <opencv2/imgproc.hpp>
+
+#include "CharacterLayout.h"
+#include "LineOpening.h"
+#include "PlateStraightening.h"
+
+namespace cutter {
+
+namespace {
+
+// The picture columns nLeft up to nRight (excluded) of a glyph, cut from it.
+Glyph CutColumns(const Glyph& glyph, int nLeft, int nRight) {
+    Glyph part = glyph;
+    part.bCut = true;
+    part.nLeft = nLeft;
+    part.nRight = nRight;
+    part.box = cv::Rect(nLeft, glyph.box.y, nRight - nLeft, glyph.box.height);
+    return part;
+}
+
+// A glyph (spanning its box's columns) cut at the columns cuts (from its box's
+// left, rising), into one part more than there are cuts.
+std::vector<Glyph> PartsBetween(const Glyph& g, const std::vector<int>& cuts) {
+    std::vector<Glyph> parts;
+    int nStart = 0;
+    for (int nCut : cuts) {
+        parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + nCut));
+        nStart = nCut;
+    }
+    parts.push_back(CutColumns(g, g.box.x + nStart, g.box.x + g.box.width));
+    return parts;
+}
+
+// Characters that blur has run together come apart where the ink is
+// strongest: the parts of a glyph found at a stronger threshold, when it
+// holds nMin to nMax characters there. Empty when it holds none of these.
+std::vector<Glyph> PartsAtStrongerInk(const Glyph& g, const cv::Mat& strength, double fThreshold, int nMin, int nMax) {
+    const cv::Mat box = strength(g.box);
+    const double fStrong = StrongInk(box, cv::Mat());
+    for (const double fShare : {0.3, 0.5, 0.7}) {
+        cv::Mat labels, stats, centroids;
+        const cv::Mat ink = box > fThreshold + fShare * (fStrong - fThreshold);
+        const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+        std::vector<std::pair<int, int>> spans;  // columns of each part tall enough to be a character
+        for (int i = 1; i < n; ++i) {
+            if (stats.at<int>(i, cv::CC_STAT_HEIGHT) < 0.5 * g.box.height) continue;
+            const int nLeft = stats.at<int>(i, cv::CC_STAT_LEFT);
+            spans.emplace_back(nLeft, nLeft + stats.at<int>(i, cv::CC_STAT_WIDTH));
+        }
+        std::sort(spans.begin(), spans.end());
+        if (static_cast<int>(spans.size()) < std::max(2, nMin)) continue;
+        if (static_cast<int>(spans.size()) > nMax) break;
+        std::vector<int> cuts;
+        for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
+            const int nCut = (spans[i].second + spans[i + 1].first) / 2;
+            if (nCut <= (cuts.empty() ? 0 : cuts.back()) || nCut >= g.box.width) return {};
+            cuts.push_back(nCut);
+        }
+        return PartsBetween(g, cuts);
+    }
+    return {};
+}
+
+// Mean of a picture over the pixels of a glyph.
+double MeanOver(const cv::Mat& picture, const cv::Mat& labels, const Glyph& glyph) {
+    double fSum = 0;
+    int nCount = 0;
+    for (int y = glyph.box.y; y < glyph.box.y + glyph.box.height; ++y) {
+        const int* pLabel = labels.ptr<int>(y);
+        const auto* pValue = picture.ptr<std::uint8_t>(y);
+        for (int x = std::max(glyph.box.x, glyph.nLeft); x < std::min(glyph.box.x + glyph.box.width, glyph.nRight); ++x) {
+            if (std::find(glyph.labels.begin(), glyph.labels.end(), pLabel[x]) == glyph.labels.end()) continue;
+            fSum += pValue[x];
+            ++nCount;
+        }
+    }
+    return nCount ? fSum / nCount : 0.0;
+}
+
+}  // namespace
+
+std::optional<RowInk> FindRowInk(const cv::Mat& value, int nZoneLeft) {
+    const int nRows = value.rows;
+    // Ink: darker than the ground around it, which a running maximum finds
+    // under uneven light; coloured emblems are bright there too.
+    cv::Mat background;
+    const int nKernel = kPlateRows / 4 | 1;
+    cv::dilate(value, background, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(nKernel, nKernel)));
+    cv::blur(background, background, cv::Size(nKernel, nKernel));
+    cv::Mat ratio;
+    cv::divide(value, background, ratio, 255.0);
+    const cv::Rect zone(nZoneLeft, 0, value.cols - nZoneLeft, nRows);
+    if (zone.width < kPlateRows) return std::nullopt;
+    cv::Mat zoneMask(ratio.size(), CV_8U, cv::Scalar(0));
+    zoneMask(cv::Rect(zone.x, kMarginRows, zone.width, kPlateRows)).setTo(255);
+    const double fInk = std::clamp(OtsuThreshold(ratio, zoneMask), 90.0, 225.0);
+    RowInk row;
+    row.ink = ratio < fInk;
+    row.ink(cv::Rect(0, 0, nZoneLeft, nRows)).setTo(0);
+    // The plate's border and the holder's edges run longer than any
+    // character; blur may join characters to them.
+    const cv::Mat across = OpenByLine(row.ink, kPlateRows * 6 / 5);
+    const cv::Mat down = OpenByLine(row.ink.t(), kPlateRows * 17 / 20).t();
+    row.ink &= ~(across | down);
+    row.darkness = 255 - ratio;
+    row.fThreshold = 255.0 - fInk;
+    return row;
+}
+
+std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength, double fThreshold,
+                             const RowShape& shape) {
+    const double fMaxWidthRatio = shape.fMaxWidthRatio;
+    std::vector<const Component*> tall;
+    for (const Component& c : comps) {
+        if (c.box.height < shape.fMinHeight || c.box.height > shape.fMaxHeight) continue;
+        if (c.box.y <= shape.nAreaTop || c.box.y + c.box.height >= shape.nAreaBottom) continue;
+        if (c.nArea < 0.12 * c.box.area() || c.box.width < 0.07 * c.box.height) continue;
+        tall.push_back(&c);
+    }
+    if (tall.empty()) return {};
+    // The row is the largest set of components of one height on one line.
+    auto alike = [](const Component* a, const Component* b) {
+        const double h = std::max(a->box.height, b->box.height);
+        return std::abs(a->box.height - b->box.height) <= 0.12 * h &&
+               std::abs(a->box.y + a->box.height - b->box.y - b->box.height) <= 0.12 * h;
+    };
+    // Among rows alike in support the tallest wins; in the band the one of
+    // most ink, since a light strip down its edge is taller than its letters.
+    auto before = [&shape](const Component* a, const Component* b) {
+        return shape.bBand ? a->nArea > b->nArea : a->box.height > b->box.height;
+    };
+    const Component* pSeed = nullptr;
+    int nBestSupport = 0;
+    for (const Component* a : tall) {
+        const int nSupport = static_cast<int>(std::count_if(tall.begin(), tall.end(), [&](const Component* b) { return alike(a, b); }));
+        if (nSupport > nBestSupport || (nSupport == nBestSupport && before(a, pSeed))) {
+            nBestSupport = nSupport;
+            pSeed = a;
+        }
+    }
+    std::vector<double> heights, tops, bottoms;
+    for (const Component* c : tall) {
+        if (!alike(pSeed, c)) continue;
+        heights.push_back(c->box.height);
+        tops.push_back(c->box.y);
+        bottoms.push_back(c->box.y + c->box.height);
+    }
+    const double fHeight = Median(heights);
+    const double fRowTop = Median(tops), fRowBottom = Median(bottoms);
+    const double fMiddle = (fRowTop + fRowBottom) / 2;
+
+    // Characters stand on one line and reach up to one line; a letter with a
+    // caron may be lower, the caron then comes as a piece. Borders reach beyond.
+    std::vector<Glyph> glyphs;
+    for (const Component* c : tall) {
+        if (c->box.height < 0.45 * fHeight || c->box.height > 1.15 * fHeight) continue;
+        if (std::abs(c->box.y + c->box.height - fRowBottom) > 0.15 * fHeight) continue;
+        if (c->box.y < fRowTop - 0.15 * fHeight) continue;
+        if (c->box.width > fMaxWidthRatio * fHeight * 4.2) continue;
+        // A thin light strip beside the band is its edge, no letter.
+        if (shape.bBand && c->box.width < 0.08 * fHeight) continue;
+        glyphs.push_back({c->box, {c->nLabel}, c->box.x, c->box.x + c->box.width});
+    }
+    // Pieces: within the row, mostly under the columns of one glyph.
+    const double fTop = fMiddle - 0.62 * fHeight, fBottom = fMiddle + 0.62 * fHeight;
+    for (const Component& c : comps) {
+        if (c.box.y < fTop || c.box.y + c.box.height > fBottom) continue;
+        if (std::any_of(glyphs.begin(), glyphs.end(),
+                        [&c](const Glyph& g) { return g.labels.front() == c.nLabel; }))
+            continue;
+        for (Glyph& g : glyphs) {
+            const int nOverlap = std::min(g.box.x + g.box.width, c.box.x + c.box.width) - std::max(g.box.x, c.box.x);
+            if (nOverlap >= 0.6 * c.box.width) {
+                g.labels.push_back(c.nLabel);
+                g.box |= c.box;
+                break;
+            }
+        }
+    }
+    // Characters run together by blur: cut where the column holds least ink.
+    // The typical width is that of the row's own characters when it has enough.
+    std::vector<double> widths;
+    for (const Glyph& g : glyphs)
+        if (g.box.width <= 1.2 * fMaxWidthRatio * fHeight && g.box.width >= 0.3 * fHeight) widths.push_back(g.box.width);
+    const double fTypical = widths.size() >= 3 ? Median(widths) : shape.fTypicalRatio * fHeight;
+    std::vector<Glyph> split;
+    for (Glyph& g : glyphs) {
+        g.nLeft = g.box.x;
+        g.nRight = g.box.x + g.box.width;
+        // A glyph a little wider than a character may be two; a much
+        // wider one holds about as many as its width says. Band letters
+        // are too small to come apart at a stronger threshold.
+        const bool bWide = g.box.width > 1.6 * fTypical;
+        const int nParts = bWide ? std::max(2, static_cast<int>(std::lround(g.box.width / fTypical))) : 2;
+        std::vector<Glyph> parts;
+        if (!shape.bBand && g.box.width > 1.2 * fTypical)
+            parts = PartsAtStrongerInk(g, strength, fThreshold, bWide ? nParts - 1 : 2, bWide ? nParts + 1 : 2);
+        if (parts.empty() && bWide) parts = CutIntoParts(g, ColumnInk(strength, g.box), nParts, shape.bBand);
+        if (parts.empty()) split.push_back(g);
+        split.insert(split.end(), parts.begin(), parts.end());
+    }
+    std::sort(split.begin(), split.end(), [](const Glyph& a, const Glyph& b) { return a.nLeft < b.nLeft; });
+    return split;
+}
+
+std::vector<Glyph> CutIntoParts(const Glyph& g, const std::vector<double>& column, int nParts, bool bBand) {
+    std::vector<int> cuts;
+    int nStart = 0;
+    for (int k = 1; k < nParts; ++k) {
+        const int nAim = g.box.width * k / nParts;
+        // Band letters are alike in width; an H keeps its thin middle out of reach.
+        const int nReach = std::max(1, g.box.width / ((bBand ? 8 : 3) * nParts));
+        int nCut = std::max(nStart + 1, nAim);
+        for (int x = std::max(nStart + 1, nAim - nReach); x <= std::min(g.box.width - 1, nAim + nReach); ++x)
+            if (column[x] < column[nCut]) nCut = x;
+        cuts.push_back(nCut);
+        nStart = nCut;
+    }
+    if (std::any_of(cuts.begin(), cuts.end(),
+                    [&](int x) { return x >= g.box.width || (!bBand && column[x] > 0.6 * g.box.height); }))
+        return {};
+    return PartsBetween(g, cuts);
+}
+
+// Blur runs a narrow character into its neighbour without making the pair
+// much wider than one character, which the reader tells where width cannot.
+std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& level,
+                                  double fThreshold, const CharacterScore& score) {
+    if (!score || glyphs.size() < 2) return glyphs;
+    std::vector<double> widths;
+    for (const Glyph& g : glyphs) widths.push_back(g.box.width);
+    const double fTypical = Median(widths);
+    std::vector<Glyph> result;
+    for (const Glyph& g : glyphs) {
+        // Row glyphs span their box's columns, whole or cut.
+        const int nWidth = g.box.width;
+        // A part of a wider glyph already cut by ink is split again only
+        // when it is as wide as two characters.
+        if (nWidth < (g.bCut ? 1.6 : 1.3) * fTypical || nWidth < 6) {
+            result.push_back(g);
+            continue;
+        }
+        const std::vector<double> column = ColumnInk(level, g.box);
+        // The gap is one of the faintest columns; the faintest alone may
+        // lie in the loop of an 8 or a 0.
+        const int nMinPart = std::max(2, static_cast<int>(0.25 * fTypical));
+        std::vector<int> valleys;
+        for (int x = nMinPart; x <= nWidth - nMinPart; ++x)
+            if (column[x] <= column[x - 1] && (x + 1 >= nWidth || column[x] <= column[x + 1])) valleys.push_back(x);
+        std::sort(valleys.begin(), valleys.end(), [&column](int a, int b) { return column[a] < column[b]; });
+        if (valleys.size() > 3) valleys.resize(3);
+        const double fWhole = valleys.empty() ? 1.0 : score(LayOut(labels, g, level, fThreshold));
+        double fBest = fWhole + 0.1;
+        std::vector<Glyph> parts{g};
+        for (int nCut : valleys) {
+            const Glyph left = CutColumns(g, g.nLeft, g.nLeft + nCut), right = CutColumns(g, g.nLeft + nCut, g.nRight);
+            const double fParts = std::min(score(LayOut(labels, left, level, fThreshold)),
+                                           score(LayOut(labels, right, level, fThreshold)));
+            if (fParts > fBest) {
+                fBest = fParts;
+                parts = {left, right};
+            }
+        }
+        result.insert(result.end(), parts.begin(), parts.end());
+    }
+    return result;
+}
+
+std::vector<Glyph> RegistrationGlyphs(const RowInk& ink, cv::Mat& labels, const CharacterScore& score) {
+    const std::vector<Component> comps = Components(ink.ink, labels);
+    const RowShape shape{0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0.55, 0, ink.ink.rows - 1, false};
+    return SplitByReading(RowGlyphs(comps, ink.darkness, ink.fThreshold, shape), labels, ink.darkness, ink.fThreshold,
+                          score);
+}
+
+std::vector<Glyph> WithoutEmblems(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma,
+                                  int nGroundRight) {
+    std::vector<double> glyphChroma;
+    for (const Glyph& g : glyphs) glyphChroma.push_back(MeanOver(chroma, labels, g));
+    const double fColourful = std::max(45.0, 2.5 * Median(glyphChroma));
+    std::vector<Glyph> kept;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
+        if (g.box.x + g.box.width > nGroundRight || glyphChroma[i] > fColourful) continue;
+        kept.push_back(g);
+    }
+    return kept;
+}
+
+std::vector<int> GroupsByGaps(const std::vector<cv::Rect>& boxes) {
+    std::vector<int> groups(boxes.size(), 0);
+    if (boxes.size() < 2) return groups;
+    std::vector<double> gaps, heights;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        heights.push_back(boxes[i].height);
+        if (i > 0) gaps.push_back(boxes[i].x - (boxes[i - 1].x + boxes[i - 1].width));
+    }
+    // Blur narrows every gap alike, so a group gap is told by what it adds.
+    const double fWide = Median(gaps) + 0.06 * Median(heights);
+    for (std::size_t i = 1; i < boxes.size(); ++i) groups[i] = groups[i - 1] + (gaps[i - 1] > fWide ? 1 : 0);
+    return groups;
+}
+
+}  // namespace cutter
