@@ -113,6 +113,17 @@ std::optional<RowInk> FindRowInk(const cv::Mat& value, int nZoneLeft) {
     return row;
 }
 
+namespace {
+
+// A caron over a capital: a small mark wholly above the row's top, close
+// over it, wider than tall.
+bool MayBeCaron(const cv::Rect& box, double fRowTop, double fHeight) {
+    return box.y + box.height <= fRowTop + 0.05 * fHeight && box.y >= fRowTop - 0.45 * fHeight &&
+           box.height <= 0.3 * fHeight && box.width >= 0.2 * fHeight && box.width >= box.height;
+}
+
+}  // namespace
+
 std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength, double fThreshold,
                              const RowShape& shape) {
     const double fMaxWidthRatio = shape.fMaxWidthRatio;
@@ -167,15 +178,19 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         if (shape.bBand && c->box.width < 0.08 * fHeight) continue;
         glyphs.push_back({c->box, {c->nLabel}, c->box.x, c->box.x + c->box.width});
     }
-    // Pieces: within the row, mostly under the columns of one glyph.
+    // Pieces: within the row, mostly under the columns of one glyph; or a
+    // caron over a capital, which stands apart above the row's top.
     const double fTop = fMiddle - 0.62 * fHeight, fBottom = fMiddle + 0.62 * fHeight;
     for (const Component& c : comps) {
-        if (c.box.y < fTop || c.box.y + c.box.height > fBottom) continue;
+        const bool bWithin = c.box.y >= fTop && c.box.y + c.box.height <= fBottom;
+        if (!bWithin && !(!shape.bBand && MayBeCaron(c.box, fRowTop, fHeight))) continue;
         if (std::any_of(glyphs.begin(), glyphs.end(),
                         [&c](const Glyph& g) { return g.labels.front() == c.nLabel; }))
             continue;
         for (Glyph& g : glyphs) {
             const int nOverlap = std::min(g.box.x + g.box.width, c.box.x + c.box.width) - std::max(g.box.x, c.box.x);
+            const double fCentre = c.box.x + c.box.width / 2.0;
+            if (!bWithin && (fCentre < g.box.x + 0.2 * g.box.width || fCentre > g.box.x + 0.8 * g.box.width)) continue;
             if (nOverlap >= 0.6 * c.box.width) {
                 g.labels.push_back(c.nLabel);
                 g.box |= c.box;

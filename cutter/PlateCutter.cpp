@@ -1,6 +1,8 @@
 #include "PlateCutter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <new>
 
 #include <opencv2/core.hpp>
@@ -17,6 +19,9 @@ using namespace cutter;
 
 // Pictures are searched at most this large; plates in them stay well readable.
 constexpr int kWorkSide = 1024;
+// A row that rises or falls more than this many rows per column is levelled.
+constexpr double kLevelSlope = 0.02;
+constexpr int kLevelledWeight = 3;
 
 // The picture as the stages see it: BGR, top row first, at most kWorkSide on
 // its longer side; fScale is its size over the original's.
@@ -45,8 +50,15 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
 
     // Candidates are compared by the picture alone; the reader then splits
     // what blur ran together on the one that wins.
-    std::vector<Candidate> candidates{ReadQuad(work, WholePicture(work), 0.0, {})};
-    std::vector<int> weights{1};
+    // A tight crop of a plate photographed at an angle holds a slanted row,
+    // which the row's grouping takes for characters of different lines: it
+    // is read levelled, and counts as much as the regions found in it, which
+    // share its slant.
+    const std::optional<double> slope = RowSlope(work);
+    const bool bSlanted = slope && std::abs(*slope) > kLevelSlope;
+    std::vector<Candidate> candidates{
+        ReadQuad(work, bSlanted ? LevelledWholePicture(work, *slope) : WholePicture(work), 0.0, {})};
+    std::vector<int> weights{bSlanted ? kLevelledWeight : 1};
     for (const FoundQuad& found : FindPlateQuads(work)) {
         candidates.push_back(ReadQuad(work, found.quad, kBandRoom, {}));
         weights.push_back(found.nMasks);

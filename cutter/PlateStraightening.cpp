@@ -1,6 +1,9 @@
 #include "PlateStraightening.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "CutterHelpers.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -26,6 +29,43 @@ std::optional<StraightPlate> StraightenPlate(const cv::Mat& picture, const Quad&
     // Characters end inside the ground; the holder and border lie beyond.
     plate.nGroundRight = nRoom + nGroundWidth + nMargin + nMargin / 2;
     return plate;
+}
+
+std::optional<double> RowSlope(const cv::Mat& picture) {
+    cv::Mat grey;
+    cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+    // Dark against the neighbourhood: a dark holder at the crop's edge must
+    // not join the characters.
+    cv::Mat ink;
+    cv::adaptiveThreshold(grey, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, picture.rows | 1, 10);
+    cv::Mat labels;
+    // A character stands a third to nine tenths of a tight crop tall and is
+    // no wider than tall.
+    std::vector<cv::Point2f> bottoms, tops;
+    for (const Component& c : Components(ink, labels)) {
+        if (c.box.height < 0.3 * picture.rows || c.box.height > 0.9 * picture.rows) continue;
+        if (c.box.width > c.box.height || c.box.width < 0.1 * c.box.height) continue;
+        const float x = c.box.x + c.box.width / 2.0f;
+        bottoms.emplace_back(x, static_cast<float>(c.box.y + c.box.height));
+        tops.emplace_back(x, static_cast<float>(c.box.y));
+    }
+    if (bottoms.size() < 3) return std::nullopt;
+    std::vector<double> slopes;
+    for (const std::vector<cv::Point2f>* pLine : {&bottoms, &tops})
+        for (std::size_t i = 0; i < pLine->size(); ++i)
+            for (std::size_t j = i + 1; j < pLine->size(); ++j) {
+                const cv::Point2f a = (*pLine)[i], b = (*pLine)[j];
+                if (std::abs(b.x - a.x) >= 0.1 * picture.rows) slopes.push_back((b.y - a.y) / (b.x - a.x));
+            }
+    if (slopes.empty()) return std::nullopt;
+    return Median(std::move(slopes));
+}
+
+Quad LevelledWholePicture(const cv::Mat& picture, double fSlope) {
+    const float fRight = static_cast<float>(picture.cols - 1), fBottom = static_cast<float>(picture.rows - 1);
+    // The row's middle stays where it is; its ends move up and down.
+    const float fRise = static_cast<float>(fSlope * fRight / 2);
+    return Quad{{{{0, -fRise}, {fRight, fRise}, {fRight, fBottom + fRise}, {0, fBottom - fRise}}}};
 }
 
 }  // namespace cutter

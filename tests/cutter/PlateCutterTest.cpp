@@ -248,6 +248,60 @@ TEST(CutPlate, APlateWithoutCharactersIsToldFromNoPlate) {
     EXPECT_EQ(CutResult::NoCharacters, Cut(picture, cut));
 }
 
+// A tight crop of white ground with a row of text in a condensed bold face,
+// turned by fDegrees about its middle (positive turns the row's right end down).
+QImage TextCrop(const QString& strText, double fDegrees) {
+    QImage picture = Blank(520, 130, Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(260, 65);
+    painter.rotate(fDegrees);
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setBold(true);
+    font.setPixelSize(84);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(-250, -65, 500, 130), Qt::AlignCenter, strText);
+    painter.end();
+    return picture;
+}
+
+// Rows of the top third of a character that hold no ink, below ink: the
+// gap between a caron and its letter.
+bool HasGapUnderItsTop(const CutCharacter& c) {
+    bool bInkAbove = false;
+    for (int y = 0; y < kCutHeight / 3; ++y) {
+        bool bInk = false;
+        for (int x = 0; x < kCutWidth; ++x) bInk = bInk || c[y * kCutWidth + x];
+        if (bInk) bInkAbove = true;
+        else if (bInkAbove) return true;
+    }
+    return false;
+}
+
+// The caron of a capital stands apart above the row's top; it is part of
+// its letter, not dropped and not a character of its own.
+TEST(CutPlate, KeepsTheCaronOfACapitalWithItsLetter) {
+    PlateCut cut;
+    ASSERT_EQ(CutResult::Ok, Cut(TextCrop(QStringLiteral("\u010CK 711-\u017D"), 0.0), cut));
+    ASSERT_EQ(6u, cut.registration.size());
+    EXPECT_TRUE(HasGapUnderItsTop(cut.registration[0])) << "C with caron";
+    EXPECT_FALSE(HasGapUnderItsTop(cut.registration[1])) << "K";
+    EXPECT_TRUE(HasGapUnderItsTop(cut.registration[5])) << "Z with caron";
+}
+
+// A crop of a plate photographed at an angle: its slanted row is levelled
+// and cut into all its characters.
+TEST(CutPlate, LevelsTheSlantedRowOfATightCrop) {
+    for (const double fDegrees : {-6.0, 0.0, 5.0, 8.0}) {
+        const QImage picture = TextCrop(QStringLiteral("BL53 UEV"), fDegrees);
+        PlateCut cut;
+        ASSERT_EQ(CutResult::Ok, Cut(picture, cut)) << fDegrees;
+        EXPECT_EQ(7u, cut.registration.size()) << fDegrees;
+    }
+}
+
 TEST(CutPlate, RefusesMissingPixelsAndEmptySides) {
     PlateCut cut;
     const std::uint32_t pixel = 0;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -54,6 +55,43 @@ TEST(StraightenPlate, WarpsAQuadIntoThePlateFrameWithRoomForTheBand) {
 TEST(StraightenPlate, RefusesAQuadTooSmallToHoldAPlate) {
     const Quad quad{{{{10, 10}, {16, 10}, {16, 13}, {10, 13}}}};
     EXPECT_FALSE(StraightenPlate(LightRectangle({240, 60}), quad, kBandRoom));
+}
+
+// A white crop holding nBars dark character-sized bars along a row of the
+// given slope, and a screw-sized dot off the row.
+cv::Mat SlantedRow(double fSlope, int nBars) {
+    cv::Mat picture(110, 520, CV_8UC3, cv::Scalar(245, 245, 245));
+    for (int i = 0; i < nBars; ++i) {
+        const int x = 40 + i * 60;
+        const int y = 25 + static_cast<int>(std::lround(fSlope * (x - 260)));
+        cv::rectangle(picture, cv::Rect(x, y, 30, 60), cv::Scalar(20, 20, 20), cv::FILLED);
+    }
+    cv::circle(picture, cv::Point(500, 12), 4, cv::Scalar(20, 20, 20), cv::FILLED);
+    return picture;
+}
+
+TEST(RowSlope, MeasuresTheSlopeOfARowOfCharacters) {
+    for (const double fSlope : {-0.08, 0.0, 0.05, 0.1}) {
+        const std::optional<double> slope = RowSlope(SlantedRow(fSlope, 7));
+        ASSERT_TRUE(slope) << fSlope;
+        EXPECT_NEAR(fSlope, *slope, 0.01);
+    }
+    EXPECT_FALSE(RowSlope(SlantedRow(0.05, 2))) << "two characters make no row";
+    EXPECT_FALSE(RowSlope(cv::Mat(110, 520, CV_8UC3, cv::Scalar(245, 245, 245))));
+}
+
+TEST(LevelledWholePicture, ShearsTheRowLevelAboutTheMiddle) {
+    const cv::Mat picture = SlantedRow(0.1, 7);
+    const Quad quad = LevelledWholePicture(picture, 0.1);
+    // The row falls 0.1 rows a column: the picture's right side is read lower.
+    EXPECT_NEAR(quad.p[1].y - quad.p[0].y, 0.1 * (picture.cols - 1), 0.5);
+    EXPECT_NEAR(quad.p[2].y - quad.p[3].y, 0.1 * (picture.cols - 1), 0.5);
+    EXPECT_NEAR((quad.p[0].y + quad.p[1].y) / 2, 0.0, 0.5);
+    const std::optional<StraightPlate> plate = StraightenPlate(picture, quad, 0.0);
+    ASSERT_TRUE(plate);
+    const std::optional<double> slope = RowSlope(plate->picture);
+    ASSERT_TRUE(slope);
+    EXPECT_NEAR(0.0, *slope, 0.01);
 }
 
 }  // namespace
