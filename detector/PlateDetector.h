@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "CascadeProposals.h"
+
+/// Which proposal source found a region.
+enum class RegionSource {
+    Cascade,  ///< a Haar cascade hit (one or both cascades)
+    Edges,    ///< a patch of dense vertical edges of plate proportions
+};
+
+/// A candidate plate in a photo.
+struct PlateRegion {
+    /// Corners in photo coordinates (x, y from the top-left pixel): top-left,
+    /// top-right, bottom-right, bottom-left. Already widened by the margins.
+    std::array<cv::Point2f, 4> corners{};
+    RegionSource source = RegionSource::Edges;
+    /// How plate-like the region looks; only comparable within one source.
+    double score = 0.0;
+
+    /// The smallest upright box holding the corners, clipped to nothing.
+    cv::Rect BoundingBox() const;
+};
+
+/// What to look for and how hard. Every field has a cost and a gain noted.
+struct DetectorOptions {
+    /// The photo is reduced until its longer side is at most this. Larger
+    /// finds smaller plates in big photos; the cascades' time grows with its
+    /// square. A plate narrower than 60 * (photo side / this) is left to the
+    /// edge source.
+    int nWorkingLongSide = 1280;
+    /// Plates narrower or wider than these (photo pixels) are not proposed.
+    int nMinPlateWidth = 50;
+    int nMaxPlateWidth = 900;
+    /// Step between the cascades' scales: smaller finds more, slower.
+    double fCascadeScaleStep = 1.1;
+    /// Cascade hits that need fewer overlapping windows are dropped: lower
+    /// finds more plates and more grilles.
+    int nCascadeMinNeighbours = 2;
+    /// Run the cascades / the vertical-edge source.
+    bool bUseCascades = true;
+    bool bUseEdges = true;
+    /// Margins added on each side, as a share of the found width and height:
+    /// cascade boxes hug the characters and often cut a plate's ends and band.
+    float fMarginX = 0.15f;
+    float fMarginY = 0.25f;
+    /// At most this many regions are returned, best first.
+    int nMaxRegions = 12;
+};
+
+/// Proposes plate regions in photos. Loading the cascades is slow, so one
+/// detector serves many photos; it is not for use by two threads at once.
+class PlateDetector {
+public:
+    /// Default directory of Debian's opencv-data cascades.
+    static constexpr const char* kDefaultCascadeDirectory = "/usr/share/opencv4/haarcascades";
+
+    /// Loads both plate cascades from strDirectory (the default when empty).
+    /// Until a load succeeds, only the edge source proposes regions.
+    CascadeLoad Load(const std::string& strDirectory = {});
+    bool HasCascades() const { return m_cascades.IsLoaded(); }
+
+    /// Candidate plates in a photo, best first: cascade hits by their
+    /// strength, then edge regions by their score. Accepts 8-bit BGR, BGRA
+    /// or grey; anything else, or an empty photo, gives no regions.
+    std::vector<PlateRegion> FindPlateRegions(const cv::Mat& photo, const DetectorOptions& options = {});
+    /// The same for a pixel copy (rows bottom first, each pixel 0x00RRGGBB,
+    /// nWidth x nHeight words), as the plate cutter takes it. Corners are
+    /// still counted from the top-left pixel.
+    std::vector<PlateRegion> FindPlateRegions(const std::uint32_t* pPixels, int nWidth, int nHeight,
+                                              const DetectorOptions& options = {});
+
+private:
+    std::vector<PlateRegion> FindInGrey(const cv::Mat& grey, const DetectorOptions& options);
+
+    PlateCascades m_cascades;
+};
