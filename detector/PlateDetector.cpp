@@ -5,13 +5,14 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "EdgeProposals.h"
-
 namespace {
 
-// An edge region this much like a cascade hit, or like a better edge region,
-// is the same plate proposed twice.
+// A region this much like a better one is the same plate proposed twice.
 constexpr double kDuplicateOverlap = 0.5;
+// A cascade hit, or an edge region where a cascade also fired, has a second
+// opinion behind it; its plate-likeness counts this much more.
+constexpr double kSecondOpinion = 1.5;
+constexpr double kAgreeingOverlap = 0.3;
 
 PlateRegion ToRegion(const Proposal& proposal, RegionSource source, const DetectorOptions& options) {
     cv::RotatedRect area = proposal.area;
@@ -55,14 +56,13 @@ CascadeLoad PlateDetector::Load(const std::string& strDirectory) {
 
 std::vector<PlateRegion> PlateDetector::FindPlateRegions(const cv::Mat& photo, const DetectorOptions& options) {
     if (photo.empty() || photo.depth() != CV_8U) return {};
-    cv::Mat grey;
     switch (photo.channels()) {
-    case 1: grey = photo; break;
-    case 3: cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY); break;
-    case 4: cv::cvtColor(photo, grey, cv::COLOR_BGRA2GRAY); break;
+    case 1: return FindInGrey(photo, options);
+    case 3: cv::cvtColor(photo, m_grey, cv::COLOR_BGR2GRAY); break;
+    case 4: cv::cvtColor(photo, m_grey, cv::COLOR_BGRA2GRAY); break;
     default: return {};
     }
-    return FindInGrey(grey, options);
+    return FindInGrey(m_grey, options);
 }
 
 std::vector<PlateRegion> PlateDetector::FindPlateRegions(const std::uint32_t* pPixels, int nWidth, int nHeight,
@@ -70,36 +70,65 @@ std::vector<PlateRegion> PlateDetector::FindPlateRegions(const std::uint32_t* pP
     if (!pPixels || nWidth <= 0 || nHeight <= 0) return {};
     // The pixel copy is BGRA bytes in memory, bottom row first.
     const cv::Mat copy(nHeight, nWidth, CV_8UC4, const_cast<std::uint32_t*>(pPixels));
-    cv::Mat grey;
-    cv::cvtColor(copy, grey, cv::COLOR_BGRA2GRAY);
-    cv::flip(grey, grey, 0);
-    return FindInGrey(grey, options);
+    cv::cvtColor(copy, m_working, cv::COLOR_BGRA2GRAY);
+    cv::flip(m_working, m_grey, 0);
+    return FindInGrey(m_grey, options);
 }
 
 std::vector<PlateRegion> PlateDetector::FindInGrey(const cv::Mat& grey, const DetectorOptions& options) {
     const int nLongSide = std::max(grey.cols, grey.rows);
     const double fScale = nLongSide > options.nWorkingLongSide ? double(options.nWorkingLongSide) / nLongSide : 1.0;
-    cv::Mat working = grey;
-    if (fScale < 1.0) cv::resize(grey, working, cv::Size(), fScale, fScale, cv::INTER_AREA);
+    if (fScale < 1.0) cv::resize(grey, m_working, cv::Size(), fScale, fScale, cv::INTER_AREA);
+    const cv::Mat& working = fScale < 1.0 ? m_working : grey;
     const int nMinWidth = std::max(1, int(std::floor(options.nMinPlateWidth * fScale)));
     const int nMaxWidth = int(std::ceil(options.nMaxPlateWidth * fScale));
 
     std::vector<Proposal> hits;
-    if (options.bUseCascades && m_cascades.IsLoaded())
-        hits = m_cascades.Find(working, nMinWidth, nMaxWidth, options.fCascadeScaleStep, options.nCascadeMinNeighbours);
+    if (options.bUseCascades && m_cascades.IsLoaded()) {
+        const double fCascadeScale =
+            nLongSide > options.nCascadeLongSide ? double(options.nCascadeLongSide) / nLongSide : 1.0;
+        const double fFromWorking = fCascadeScale / fScale;
+        if (fFromWorking < 1.0) cv::resize(working, m_cascadeWorking, cv::Size(), fFromWorking, fFromWorking, cv::INTER_AREA);
+        const cv::Mat& cascadeWorking = fFromWorking < 1.0 ? m_cascadeWorking : working;
+        hits = m_cascades.Find(cascadeWorking, int(options.nMinPlateWidth * fCascadeScale),
+                               int(std::ceil(options.nMaxPlateWidth * fCascadeScale)), options.fCascadeScaleStep,
+                               options.nCascadeMinNeighbours);
+        for (Proposal& hit : hits) hit = Scaled(hit, 1.0 / fFromWorking);
+    }
     std::vector<Proposal> edgeRegions;
-    if (options.bUseEdges) edgeRegions = FindEdgeRegions(working, nMinWidth, nMaxWidth);
+    if (options.bUseEdges) edgeRegions = m_edgeFinder.Find(working, nMinWidth, nMaxWidth);
+
+    // Both sources are ranked by one measure, how much the region looks like
+    // a row of characters, so neither source's false hits crowd out the other's plates.
+    struct Ranked {
+        Proposal proposal;
+        RegionSource source;
+    };
+    std::vector<Ranked> ranked;
+    for (Proposal hit : hits) {
+        hit.score = RowOfCharactersScore(working, hit.area.boundingRect()) * kSecondOpinion;
+        ranked.push_back({hit, RegionSource::Cascade});
+    }
+    for (Proposal edge : edgeRegions) {
+        const bool bAgreed = std::any_of(hits.begin(), hits.end(), [&](const Proposal& hit) {
+            return BoxOverlap(hit.area, edge.area) >= kAgreeingOverlap;
+        });
+        if (bAgreed) edge.score *= kSecondOpinion;
+        ranked.push_back({edge, RegionSource::Edges});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.proposal.score > b.proposal.score; });
 
     std::vector<PlateRegion> regions;
     std::vector<Proposal> taken;
-    const auto add = [&](const Proposal& proposal, RegionSource source) {
-        if (int(regions.size()) >= options.nMaxRegions) return;
-        for (const Proposal& other : taken)
-            if (BoxOverlap(other.area, proposal.area) >= kDuplicateOverlap) return;
-        taken.push_back(proposal);
-        regions.push_back(ToRegion(Scaled(proposal, 1.0 / fScale), source, options));
-    };
-    for (const Proposal& hit : hits) add(hit, RegionSource::Cascade);
-    for (const Proposal& edge : edgeRegions) add(edge, RegionSource::Edges);
+    for (const Ranked& candidate : ranked) {
+        if (int(regions.size()) >= options.nMaxRegions) break;
+        const bool bDuplicate = std::any_of(taken.begin(), taken.end(), [&](const Proposal& other) {
+            return BoxOverlap(other.area, candidate.proposal.area) >= kDuplicateOverlap;
+        });
+        if (bDuplicate || candidate.proposal.score <= 0.0) continue;
+        taken.push_back(candidate.proposal);
+        regions.push_back(ToRegion(Scaled(candidate.proposal, 1.0 / fScale), candidate.source, options));
+    }
     return regions;
 }

@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include "CascadeProposals.h"
+#include "EdgeProposals.h"
 
 /// Which proposal source found a region.
 enum class RegionSource {
@@ -21,7 +22,8 @@ struct PlateRegion {
     /// top-right, bottom-right, bottom-left. Already widened by the margins.
     std::array<cv::Point2f, 4> corners{};
     RegionSource source = RegionSource::Edges;
-    /// How plate-like the region looks; only comparable within one source.
+    /// How much the region looks like a row of characters (about 0..3),
+    /// raised where a cascade fired; regions come sorted by it.
     double score = 0.0;
 
     /// The smallest upright box holding the corners, clipped to nothing.
@@ -30,11 +32,16 @@ struct PlateRegion {
 
 /// What to look for and how hard. Every field has a cost and a gain noted.
 struct DetectorOptions {
-    /// The photo is reduced until its longer side is at most this. Larger
-    /// finds smaller plates in big photos; the cascades' time grows with its
-    /// square. A plate narrower than 60 * (photo side / this) is left to the
-    /// edge source.
+    /// The photo is reduced until its longer side is at most this for the
+    /// edge source. Larger finds smaller plates in big photos; time grows
+    /// with its square. Edges find plates down to 36 working pixels wide.
     int nWorkingLongSide = 1280;
+    /// The cascades look at a copy reduced to this longer side; they find
+    /// plates down to 60 of its pixels wide (120 photo pixels in a photo of
+    /// 1280), smaller ones being left to the edges. Doubling it finds plates
+    /// half as wide at four times the cascades' cost, which is already the
+    /// larger part of the detector's time.
+    int nCascadeLongSide = 640;
     /// Plates narrower or wider than these (photo pixels) are not proposed.
     int nMinPlateWidth = 50;
     int nMaxPlateWidth = 900;
@@ -66,8 +73,8 @@ public:
     CascadeLoad Load(const std::string& strDirectory = {});
     bool HasCascades() const { return m_cascades.IsLoaded(); }
 
-    /// Candidate plates in a photo, best first: cascade hits by their
-    /// strength, then edge regions by their score. Accepts 8-bit BGR, BGRA
+    /// Candidate plates in a photo, best first, at most options.nMaxRegions.
+    /// Regions with no dark-light changes inside are dropped. Accepts 8-bit BGR, BGRA
     /// or grey; anything else, or an empty photo, gives no regions.
     std::vector<PlateRegion> FindPlateRegions(const cv::Mat& photo, const DetectorOptions& options = {});
     /// The same for a pixel copy (rows bottom first, each pixel 0x00RRGGBB,
@@ -80,4 +87,6 @@ private:
     std::vector<PlateRegion> FindInGrey(const cv::Mat& grey, const DetectorOptions& options);
 
     PlateCascades m_cascades;
+    EdgeRegionFinder m_edgeFinder;
+    cv::Mat m_grey, m_working, m_cascadeWorking;
 };

@@ -6,6 +6,7 @@
 // a busy machine do not inflate.
 #include <chrono>
 #include <ctime>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: velmor-detect [--cascades DIR] [--working PIXELS] [--threads N] [--no-cascades]\n"
+                 "usage: velmor-detect [--cascades DIR] [--working PIXELS] [--cascade-working PIXELS]\n"
+                 "                     [--threads N] [--no-cascades]\n"
                  "                     [--no-edges] [--max N] [--neighbours N] [--step FACTOR] PHOTO...\n");
     return 2;
 }
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
         const bool bHasValue = i + 1 < argc;
         if (arg == "--cascades" && bHasValue) strCascades = argv[++i];
         else if (arg == "--working" && bHasValue) options.nWorkingLongSide = std::atoi(argv[++i]);
+        else if (arg == "--cascade-working" && bHasValue) options.nCascadeLongSide = std::atoi(argv[++i]);
         else if (arg == "--threads" && bHasValue) nThreads = std::atoi(argv[++i]);
         else if (arg == "--max" && bHasValue) options.nMaxRegions = std::atoi(argv[++i]);
         else if (arg == "--neighbours" && bHasValue) options.nCascadeMinNeighbours = std::atoi(argv[++i]);
@@ -63,8 +66,13 @@ int main(int argc, char** argv) {
         else if (!arg.empty() && arg[0] == '-') return Usage();
         else photos.push_back(arg);
     }
-    if (photos.empty() || options.nWorkingLongSide <= 0 || nThreads <= 0 || options.fCascadeScaleStep <= 1.0)
+    if (photos.empty() || options.nWorkingLongSide <= 0 || options.nCascadeLongSide <= 0 || nThreads <= 0 || options.fCascadeScaleStep <= 1.0)
         return Usage();
+    // Freed image buffers stay in the heap: handing them back to the system
+    // makes every photo pay page faults for fresh ones, which on a virtual
+    // machine costs more than the detector's own work.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // Timings are of one core, the share a reader gets beside the window.
     cv::setNumThreads(nThreads);
 
@@ -77,6 +85,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The first call pays OpenCV's one-time set-up; a blank photo takes it
+    // outside the timings.
+    detector.FindPlateRegions(cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(128)), options);
     int nUnread = 0;
     for (const std::string& strPhoto : photos) {
         const cv::Mat photo = cv::imread(strPhoto, cv::IMREAD_COLOR);
