@@ -13,6 +13,8 @@ constexpr double kDuplicateOverlap = 0.5;
 // opinion behind it; its plate-likeness counts this much more.
 constexpr double kSecondOpinion = 1.5;
 constexpr double kAgreeingOverlap = 0.3;
+// Pictures reduced below this many pixels on their shorter side hold no plate.
+constexpr int kSmallestSide = 8;
 
 PlateRegion ToRegion(const Proposal& proposal, RegionSource source, const DetectorOptions& options) {
     cv::RotatedRect area = proposal.area;
@@ -78,20 +80,25 @@ std::vector<PlateRegion> PlateDetector::FindPlateRegions(const std::uint32_t* pP
 std::vector<PlateRegion> PlateDetector::FindInGrey(const cv::Mat& grey, const DetectorOptions& options) {
     const int nLongSide = std::max(grey.cols, grey.rows);
     const double fScale = nLongSide > options.nWorkingLongSide ? double(options.nWorkingLongSide) / nLongSide : 1.0;
+    // A strip a few pixels high holds no plate, and would reduce to nothing.
+    if (std::min(grey.cols, grey.rows) * fScale < kSmallestSide) return {};
     if (fScale < 1.0) cv::resize(grey, m_working, cv::Size(), fScale, fScale, cv::INTER_AREA);
     const cv::Mat& working = fScale < 1.0 ? m_working : grey;
     const int nMinWidth = std::max(1, int(std::floor(options.nMinPlateWidth * fScale)));
     const int nMaxWidth = int(std::ceil(options.nMaxPlateWidth * fScale));
 
     std::vector<Proposal> hits;
-    if (options.bUseCascades && m_cascades.IsLoaded()) {
-        const double fCascadeScale =
-            nLongSide > options.nCascadeLongSide ? double(options.nCascadeLongSide) / nLongSide : 1.0;
-        const double fFromWorking = fCascadeScale / fScale;
-        if (fFromWorking < 1.0) cv::resize(working, m_cascadeWorking, cv::Size(), fFromWorking, fFromWorking, cv::INTER_AREA);
+    const double fCascadeScale =
+        nLongSide > options.nCascadeLongSide ? double(options.nCascadeLongSide) / nLongSide : 1.0;
+    const double fFromWorking = std::min(1.0, fCascadeScale / fScale);
+    if (options.bUseCascades && m_cascades.IsLoaded() &&
+        std::min(working.cols, working.rows) * fFromWorking >= kSmallestSide) {
+        if (fFromWorking < 1.0)
+            cv::resize(working, m_cascadeWorking, cv::Size(), fFromWorking, fFromWorking, cv::INTER_AREA);
         const cv::Mat& cascadeWorking = fFromWorking < 1.0 ? m_cascadeWorking : working;
-        hits = m_cascades.Find(cascadeWorking, int(options.nMinPlateWidth * fCascadeScale),
-                               int(std::ceil(options.nMaxPlateWidth * fCascadeScale)), options.fCascadeScaleStep,
+        const double fToCascade = fScale * fFromWorking;
+        hits = m_cascades.Find(cascadeWorking, int(options.nMinPlateWidth * fToCascade),
+                               int(std::ceil(options.nMaxPlateWidth * fToCascade)), options.fCascadeScaleStep,
                                options.nCascadeMinNeighbours);
         for (Proposal& hit : hits) hit = Scaled(hit, 1.0 / fFromWorking);
     }

@@ -37,16 +37,16 @@ struct DetectorOptions {
     /// with its square. Edges find plates down to 36 working pixels wide.
     int nWorkingLongSide = 1280;
     /// The cascades look at a copy reduced to this longer side; they find
-    /// plates down to 60 of its pixels wide (120 photo pixels in a photo of
+    /// plates down to 60 of its pixels wide (160 photo pixels in a photo of
     /// 1280), smaller ones being left to the edges. Doubling it finds plates
     /// half as wide at four times the cascades' cost, which is already the
     /// larger part of the detector's time.
-    int nCascadeLongSide = 640;
+    int nCascadeLongSide = 480;
     /// Plates narrower or wider than these (photo pixels) are not proposed.
     int nMinPlateWidth = 50;
     int nMaxPlateWidth = 900;
     /// Step between the cascades' scales: smaller finds more, slower.
-    double fCascadeScaleStep = 1.1;
+    double fCascadeScaleStep = 1.2;
     /// Cascade hits that need fewer overlapping windows are dropped: lower
     /// finds more plates and more grilles.
     int nCascadeMinNeighbours = 2;
