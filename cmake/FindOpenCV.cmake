@@ -26,6 +26,6 @@ include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(OpenCV
     REQUIRED_VARS OpenCV_INCLUDE_DIR
     HANDLE_COMPONENTS
-    REASON_FAILURE_MESSAGE "install libopencv-core-dev and libopencv-imgproc-dev")
+    REASON_FAILURE_MESSAGE "install libopencv-core-dev, libopencv-imgproc-dev, libopencv-objdetect-dev and libopencv-imgcodecs-dev")
 set(OpenCV_INCLUDE_DIRS ${OpenCV_INCLUDE_DIR})
 unset(_opencv_missing)

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PACKAGES=(cmake ninja-build g++ clang qt6-base-dev qt6-svg-dev googletest libgtest-dev libbenchmark-dev libopencv-core-dev libopencv-imgproc-dev qt6-image-formats-plugins fonts-dejavu-core fonts-dejavu-extra fonts-lato fonts-hack fonts-crosextra-carlito fonts-cantarell fonts-noto-core fonts-noto-extra fonts-liberation2 fonts-league-spartan fonts-b612 fonts-inter fonts-oxygen fonts-manrope fonts-liberation fonts-urw-base35 fonts-open-sans fonts-roboto-unhinted fonts-paratype fonts-freefont-ttf)
+PACKAGES=(cmake ninja-build g++ clang qt6-base-dev qt6-svg-dev googletest libgtest-dev libbenchmark-dev libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libopencv-imgcodecs-dev opencv-data qt6-image-formats-plugins fonts-dejavu-core fonts-dejavu-extra fonts-lato fonts-hack fonts-crosextra-carlito fonts-cantarell fonts-noto-core fonts-noto-extra fonts-liberation2 fonts-league-spartan fonts-b612 fonts-inter fonts-oxygen fonts-manrope fonts-liberation fonts-urw-base35 fonts-open-sans fonts-roboto-unhinted fonts-paratype fonts-freefont-ttf)
 
 source "$ROOT/scripts/packages.sh"
 
