@@ -26,27 +26,31 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
         UpdateData();
         return false;
     }
-    PlateCut cut;
-    PlateReading reading;
-    const CutResult result = ReadPlateFromPixels(m_pPixels.get(), m_nPicWidth, m_nPicHeight,
-                                                 m_controls.IsChecked(IDC_SYNTAX_CHECK), cut, reading);
-    if (result != CutResult::Ok) {
+    PhotoReading photo = ReadPlates(m_pPixels.get(), m_nPicWidth, m_nPicHeight, m_controls.IsChecked(IDC_SYNTAX_CHECK));
+    m_lastPlates = std::move(photo.plates);
+    if (photo.result != CutResult::Ok) {
         RequestRepaint();
         UpdateData();
-        Message(result == CutResult::NoCharacters ? msg::kNoPlateCharacters : msg::kNoPlateFound);
+        Message(photo.result == CutResult::NoCharacters ? msg::kNoPlateCharacters : msg::kNoPlateFound);
         return false;
     }
-    m_strCountryCode = std::move(reading.strCode);
-    m_strRegistration = std::move(reading.strRegistration);
+    const FoundPlate& best = m_lastPlates.front();
+    m_strCountryCode = best.reading.strCode;
+    m_strRegistration = best.reading.strRegistration;
     if (m_strCountryCode.empty()) m_strCountryCode = "n / a";
+    const PlateCut& cut = best.cut;
     m_bmpPicture = PlateCutOverview(m_bmpPicture, cut, kOverviewWidth, kOverviewHeight);
     RequestRepaint();
     UpdateData();
     return true;
 }
 
-CutResult CVelmorDlg::ReadPlateFromPixels(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck,
-                                          PlateCut& cut, PlateReading& reading) {
-    return ::ReadPlateFromPixels(*m_pMlp, pPixels, nWidth, nHeight, bSyntaxCheck, m_pPatternBuf.get(),
-                                 kPatternBufSize, cut, reading);
+PhotoReading CVelmorDlg::ReadPlates(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck) {
+    return Photos().ReadPlates(pPixels, nWidth, nHeight, bSyntaxCheck);
+}
+
+PhotoReader& CVelmorDlg::Photos() {
+    // The detector's cascades take a while to load: once, when first needed.
+    if (!m_pPhotoReader) m_pPhotoReader = std::make_unique<PhotoReader>(*m_pMlp, m_pPatternBuf.get(), kPatternBufSize);
+    return *m_pPhotoReader;
 }

@@ -12,6 +12,7 @@
 #include "ControlPanel.h"
 #include "NetworkGroup.h"
 #include "PlateCutter.h"
+#include "PhotoReader.h"
 #include "PlateReader.h"
 #include "DirectoryListing.h"
 #include "Prompts.h"
@@ -116,10 +117,13 @@ public:
     CMlp& Mlp() { return *m_pMlp; }
     CMlp& Mlp2() { return *m_pMlp2; }
 
-    /// ReadPlateFromPixels with the main network, classifying as the plate
-    /// commands do.
-    CutResult ReadPlateFromPixels(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck,
-                                  PlateCut& cut, PlateReading& reading);
+    /// The plates of a picture read with the main network, classifying as
+    /// the plate commands do (see PhotoReader).
+    PhotoReading ReadPlates(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck);
+    /// The plates of the last plate picture read, best first.
+    const std::vector<FoundPlate>& LastPlates() const { return m_lastPlates; }
+    /// The reader of plate pictures, made when first asked for.
+    PhotoReader& Photos();
 
     /// What the last sample classification did.
     struct ClassificationOutcome {
@@ -213,6 +217,8 @@ private:
     bool m_bWaitCursor = false;
     std::unique_ptr<CMlp> m_pMlp;
     std::unique_ptr<CMlp> m_pMlp2;
+    std::unique_ptr<PhotoReader> m_pPhotoReader;
+    std::vector<FoundPlate> m_lastPlates;
     std::function<void(const EpochReport&)> m_epochObserver;
     ClassificationOutcome m_lastClassification;
     WorkDirLock m_workDirLock;

@@ -4,10 +4,13 @@
 // error, results to standard output.
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -17,6 +20,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <signal.h>
 #include <unistd.h>
 
@@ -30,6 +34,7 @@
 #include "InitialWeights.h"
 #include "Messages.h"
 #include "NativeArguments.h"
+#include "PhotoOutput.h"
 #include "PlatePicture.h"
 #include "PlateSyntax.h"
 #include "ReplacingFile.h"
@@ -401,25 +406,108 @@ int RunPlateCommand(QCommandLineParser& parser, const std::string& strWorkDir, c
     return printResult(session, nBefore);
 }
 
-// plate PICTURE: the plate of one picture, cut and read with the trained set.
-int RunPlatePicture(QCommandLineParser& parser, const std::string& strWorkDir, const std::string& strPicture) {
+// A plate directory holds its characters as 1.bmp, 2.bmp, ... and the
+// country code's as d1.bmp, ...; a directory of photos holds other names.
+bool HoldsCharacterPictures(const std::string& strDir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(strDir, ec)) {
+        std::string strStem = entry.path().stem().string();
+        if (!strStem.empty() && (strStem[0] == 'd' || strStem[0] == 'D')) strStem.erase(0, 1);
+        if (!strStem.empty() && std::all_of(strStem.begin(), strStem.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return true;
+    }
+    return false;
+}
+
+// The pictures of a directory of photos, by name: every file with a suffix
+// of a format Qt reads here.
+std::vector<std::string> PicturesIn(const std::string& strDir) {
+    std::set<std::string> suffixes;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) suffixes.insert("." + format.toLower().toStdString());
+    std::vector<std::string> pictures;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(strDir, ec)) {
+        std::string strSuffix = entry.path().extension().string();
+        std::transform(strSuffix.begin(), strSuffix.end(), strSuffix.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (suffixes.count(strSuffix) && entry.is_regular_file(ec)) pictures.push_back(entry.path().string());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
+const QCommandLineOption kAllOption(QStringLiteral("all"), QStringLiteral("Print every plate found, best first."));
+const QCommandLineOption kCandidatesOption(QStringLiteral("candidates"),
+                                           QStringLiteral("Also print the N most likely readings of each plate printed, "
+                                                          "with the network's confidence."),
+                                           QStringLiteral("N"));
+const QCommandLineOption kJsonOption(QStringLiteral("json"),
+                                     QStringLiteral("Print one JSON document per picture: the plates' corners, "
+                                                    "country code, registration, confidence, candidates and the time taken."));
+
+// plate PICTURE...: the plates of pictures, cut and read with the trained set.
+int RunPlatePictures(QCommandLineParser& parser, const std::string& strWorkDir, const std::vector<std::string>& pictures) {
+    int nAlternatives = 0;
+    if (parser.isSet(kCandidatesOption)) {
+        bool bOk = false;
+        nAlternatives = parser.value(kCandidatesOption).toInt(&bOk);
+        if (!bOk || nAlternatives < 1 || nAlternatives > 100)
+            return Usage(parser, QStringLiteral("--candidates takes a count from 1 to 100"));
+    }
     Session session(strWorkDir, false);
     if (!session.Usable() || !session.Initialise(true)) return kFailure;
     session.Panel().SetCheck(IDC_SYNTAX_CHECK, parser.isSet(kSyntaxOption));
-    if (!session.Dlg().ReadPlatePicture(strPicture)) return kFailure;
-    PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
-    return kSuccess;
+    const bool bMany = pictures.size() > 1, bJson = parser.isSet(kJsonOption), bAll = parser.isSet(kAllOption);
+    const bool bProgress = bMany && isatty(STDERR_FILENO);
+    int nExit = kSuccess;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const std::string& strPicture = pictures[i];
+        if (bProgress) {
+            std::fprintf(stderr, "\r%zu of %zu pictures", i + 1, pictures.size());
+            std::fflush(stderr);
+        }
+        PhotoResult result;
+        result.strFile = strPicture;
+        const auto start = std::chrono::steady_clock::now();
+        bool bRead = false;
+        const std::vector<std::string> messages =
+            session.Prompts().Capture([&] { bRead = session.Dlg().ReadPlatePicture(strPicture); });
+        if (bRead) result.plates = session.Dlg().LastPlates();
+        for (std::size_t k = 0; k < result.plates.size() && (bAll || k == 0); ++k)
+            result.alternatives.push_back(session.Dlg().Photos().Alternatives(result.plates[k], nAlternatives));
+        result.fMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (bProgress) std::fputs("\r\033[K", stderr);
+        for (const std::string& strMessage : messages)
+            PrintTo(stderr, bMany ? Utf8ToCp1250(strPicture) + ": " + strMessage : strMessage);
+        if (!bRead) nExit = kFailure;
+        if (bJson)
+            std::fputs(FormatPhotoJson(result, bAll).c_str(), stdout);
+        else if (bRead)
+            PrintTo(stdout, FormatPhotoLines(result, bAll, bMany));
+        std::fflush(stdout);
+    }
+    return nExit;
 }
 
 int RunPlate(QCommandLineParser& parser, const std::string& strWorkDir) {
-    std::error_code ec;
-    if (parser.positionalArguments().size() == 1 &&
-        std::filesystem::is_regular_file(Native(parser.positionalArguments().front()), ec))
-        return RunPlatePicture(parser, strWorkDir, Native(parser.positionalArguments().front()));
-    return RunPlateCommand(parser, strWorkDir, QStringLiteral("plate"), IDC_RECOGNIZE_PLATE, [](Session& session, int) {
-        PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
-        return kSuccess;
-    });
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() == 1 && IsDirectory(Native(arguments.front())) &&
+        (HoldsCharacterPictures(Native(arguments.front())) || PicturesIn(Native(arguments.front())).empty()))
+        return RunPlateCommand(parser, strWorkDir, QStringLiteral("plate"), IDC_RECOGNIZE_PLATE, [](Session& session, int) {
+            PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
+            return kSuccess;
+        });
+    if (arguments.isEmpty()) return Usage(parser, QStringLiteral("plate needs a plate directory or pictures"));
+    std::vector<std::string> pictures;
+    for (const QString& argument : arguments) {
+        const std::string strPath = Native(argument);
+        if (IsDirectory(strPath)) {
+            const std::vector<std::string> inside = PicturesIn(strPath);
+            pictures.insert(pictures.end(), inside.begin(), inside.end());
+        } else {
+            pictures.push_back(strPath);
+        }
+    }
+    return RunPlatePictures(parser, strWorkDir, pictures);
 }
 
 int RunPlates(QCommandLineParser& parser, const std::string& strWorkDir) {
@@ -475,11 +563,16 @@ int RunSegment(QCommandLineParser& parser, const std::string& strWorkDir) {
     }
     const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
     PlateCut cut;
-    // With a reader the band's letters are counted as plate PICTURE counts them.
-    PlateReading reading;
-    const CutResult result = reader ? reader->Dlg().ReadPlateFromPixels(pPixels.get(), picture.width(),
-                                                                        picture.height(), false, cut, reading)
-                                    : CutPlate(pPixels.get(), picture.width(), picture.height(), cut);
+    // With a reader the plate is found and the band's letters are counted as
+    // plate PICTURE finds and counts them.
+    CutResult result;
+    if (reader) {
+        PhotoReading photo = reader->Dlg().ReadPlates(pPixels.get(), picture.width(), picture.height(), false);
+        result = photo.result;
+        if (result == CutResult::Ok) cut = std::move(photo.plates.front().cut);
+    } else {
+        result = CutPlate(pPixels.get(), picture.width(), picture.height(), cut);
+    }
     switch (result) {
     case CutResult::NoPicture:
         std::fprintf(stderr, "velmor-cli: %s cannot be read as a picture\n", strPicture.c_str());
@@ -553,10 +646,18 @@ const std::vector<Command>& Commands() {
          "Classify every labelled sample of DIR (<class>_<n>.txt pattern files, or .bmp/.jpg pictures named the "
          "same way) with the trained set; print the accuracy, per class, and the most frequent confusions.",
          [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunEvaluate},
-        {"plate", "DIR|PICTURE",
-         "Recognise the plate whose character pictures are in DIR, or the plate in one PICTURE (BMP, JPEG, PNG, GIF "
-         "or any other format Qt reads here, TIFF and WebP with their plugins).",
-         [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlate},
+        {"plate", "DIR|PICTURE...",
+         "Recognise the plate whose character pictures are in DIR (1.bmp, 2.bmp, ..., d1.bmp, ...), or the plates "
+         "in PICTUREs: tight crops of a plate or photos of whole cars, or every picture of a directory of them "
+         "(BMP, JPEG, PNG, GIF or any other format Qt reads here, TIFF and WebP with their plugins). With several "
+         "pictures each line starts with its file.",
+         [](QCommandLineParser& p) {
+             p.addOption(kSyntaxOption);
+             p.addOption(kAllOption);
+             p.addOption(kCandidatesOption);
+             p.addOption(kJsonOption);
+         },
+         RunPlate},
         {"plates", "DIR", "Recognise every plate directory under DIR into klasif_tablica.txt.",
          [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlates},
         {"curve", "FILE.png|FILE.svg", "Draw the training curve from the logs of the working directory.",

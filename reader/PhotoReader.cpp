@@ -1,0 +1,156 @@
+#include "PhotoReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "CharacterClasses.h"
+
+namespace {
+
+// The class of each code page 1250 byte, -1 for none.
+std::array<int, 256> ClassOfByte() {
+    std::array<int, 256> classOf;
+    classOf.fill(-1);
+    for (int i = 0; i < kMlpClassCount; ++i) classOf[static_cast<unsigned char>(MlpClassChar(i).front())] = i;
+    return classOf;
+}
+
+const std::array<int, 256> kClassOf = ClassOfByte();
+
+// The smallest upright box around a cut plate's corners.
+cv::Rect CornerBox(const PlateCut& cut) {
+    float fLeft = cut.corners[0], fRight = cut.corners[0], fTop = cut.corners[1], fBottom = cut.corners[1];
+    for (int i = 1; i < 4; ++i) {
+        fLeft = std::min(fLeft, cut.corners[2 * i]);
+        fRight = std::max(fRight, cut.corners[2 * i]);
+        fTop = std::min(fTop, cut.corners[2 * i + 1]);
+        fBottom = std::max(fBottom, cut.corners[2 * i + 1]);
+    }
+    return cv::Rect(cv::Point(static_cast<int>(fLeft), static_cast<int>(fTop)),
+                    cv::Point(static_cast<int>(std::ceil(fRight)), static_cast<int>(std::ceil(fBottom))));
+}
+
+// Two readings of one plate: their boxes overlap by more than a third of the smaller.
+bool SamePlace(const PlateCut& a, const PlateCut& b) {
+    const cv::Rect boxA = CornerBox(a), boxB = CornerBox(b);
+    const double fSmaller = std::min(boxA.area(), boxB.area());
+    return fSmaller > 0 && (boxA & boxB).area() > fSmaller / 3;
+}
+
+// Sets the confidence of a reading from each character's shares.
+void Judge(const std::vector<std::vector<double>>& shares, FoundPlate& found) {
+    const std::string& strReg = found.reading.strRegistration;
+    double fLog = 0.0;
+    for (std::size_t i = 0; i < strReg.size(); ++i) {
+        const int nClass = kClassOf[static_cast<unsigned char>(strReg[i])];
+        const double fShare = i < shares.size() && nClass >= 0 && nClass < static_cast<int>(shares[i].size())
+                                  ? shares[i][nClass]
+                                  : 0.0;
+        fLog += std::log(std::max(fShare, 1e-12));
+    }
+    found.fConfidence = strReg.empty() ? 0.0 : std::exp(fLog);
+    found.fCharacterConfidence = strReg.empty() ? 0.0 : std::exp(fLog / static_cast<double>(strReg.size()));
+}
+
+}  // namespace
+
+PhotoReader::PhotoReader(CMlp& mlp, int* pPatternBuf, int nBufLen)
+    : m_mlp(mlp), m_pPatternBuf(pPatternBuf), m_nBufLen(nBufLen) {
+    m_detector.Load();
+}
+
+std::vector<std::vector<double>> PhotoReader::Shares(const std::vector<CutCharacter>& characters) {
+    std::vector<std::vector<double>> shares;
+    const int nOutput = m_mlp.LayerCount() - 1;
+    const int nClasses = nOutput > 0 ? std::min(kMlpClassCount, m_mlp.LayerSize(nOutput)) : 0;
+    for (const CutCharacter& c : characters) {
+        ClassifyCutCharacter(m_mlp, c, m_pPatternBuf, m_nBufLen);
+        std::vector<double>& share = shares.emplace_back(nClasses, 0.0);
+        double fSum = 0.0;
+        for (int i = 0; i < nClasses; ++i) fSum += share[i] = std::max(0.0f, m_mlp.Output(i));
+        if (fSum > 0)
+            for (double& f : share) f /= fSum;
+    }
+    return shares;
+}
+
+bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeight, const cv::Rect& region,
+                             bool bSyntaxCheck, FoundPlate& found) {
+    const cv::Rect box = region & cv::Rect(0, 0, nWidth, nHeight);
+    if (box.width < 16 || box.height < 6) return false;
+    // The pixel copy runs bottom row first, the box counts from the top.
+    m_crop.resize(static_cast<std::size_t>(box.width) * box.height);
+    for (int y = 0; y < box.height; ++y) {
+        const std::uint32_t* pRow = pPixels + static_cast<std::size_t>(nHeight - 1 - (box.y + y)) * nWidth + box.x;
+        std::copy_n(pRow, box.width, m_crop.data() + static_cast<std::size_t>(box.height - 1 - y) * box.width);
+    }
+    if (ReadPlateFromPixels(m_mlp, m_crop.data(), box.width, box.height, bSyntaxCheck, m_pPatternBuf, m_nBufLen,
+                            found.cut, found.reading) != CutResult::Ok)
+        return false;
+    const std::size_t n = found.reading.strRegistration.size();
+    if (n < 4 || n > 10) return false;
+    Judge(Shares(found.cut.registration), found);
+    for (int i = 0; i < 4; ++i) {
+        found.cut.corners[2 * i] += static_cast<float>(box.x);
+        found.cut.corners[2 * i + 1] += static_cast<float>(box.y);
+    }
+    return found.fCharacterConfidence >= kPlateCharacterConfidence;
+}
+
+PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck) {
+    PhotoReading photo;
+    if (!pPixels || nWidth <= 0 || nHeight <= 0) {
+        photo.result = CutResult::NoPicture;
+        return photo;
+    }
+    if (nWidth >= 2 * nHeight) {
+        // A crop of one plate: read whole, whatever it reads as.
+        FoundPlate found;
+        photo.result = ReadPlateFromPixels(m_mlp, pPixels, nWidth, nHeight, bSyntaxCheck, m_pPatternBuf, m_nBufLen,
+                                           found.cut, found.reading);
+        if (photo.result == CutResult::Ok) {
+            Judge(Shares(found.cut.registration), found);
+            photo.plates.push_back(std::move(found));
+        }
+        return photo;
+    }
+    std::vector<FoundPlate>& plates = photo.plates;
+    std::vector<cv::Rect> regions{cv::Rect(0, 0, nWidth, nHeight)};
+    for (const PlateRegion& region : m_detector.FindPlateRegions(pPixels, nWidth, nHeight))
+        regions.push_back(region.BoundingBox());
+    std::vector<FoundPlate> read;
+    for (const cv::Rect& region : regions) {
+        FoundPlate found;
+        if (ReadRegion(pPixels, nWidth, nHeight, region, bSyntaxCheck, found)) read.push_back(std::move(found));
+    }
+    std::stable_sort(read.begin(), read.end(), [](const FoundPlate& a, const FoundPlate& b) {
+        return a.fCharacterConfidence > b.fCharacterConfidence;
+    });
+    for (FoundPlate& found : read)
+        if (std::none_of(plates.begin(), plates.end(), [&](const FoundPlate& kept) { return SamePlace(kept.cut, found.cut); }))
+            plates.push_back(std::move(found));
+    photo.result = plates.empty() ? CutResult::NoPlate : CutResult::Ok;
+    return photo;
+}
+
+std::vector<PlateAlternative> PhotoReader::Alternatives(const FoundPlate& plate, int nCount) {
+    std::vector<PlateAlternative> alternatives;
+    if (nCount <= 0) return alternatives;
+    const std::vector<std::vector<double>> shares = Shares(plate.cut.registration);
+    // Beam search: the nCount best prefixes, character by character.
+    std::vector<PlateAlternative> beam{{"", 1.0}};
+    for (const std::vector<double>& share : shares) {
+        std::vector<PlateAlternative> next;
+        for (const PlateAlternative& prefix : beam)
+            for (std::size_t k = 0; k < share.size(); ++k)
+                if (share[k] > 0) next.push_back({prefix.strRegistration + MlpClassChar(static_cast<int>(k)), prefix.fProbability * share[k]});
+        const std::size_t nKeep = std::min(next.size(), static_cast<std::size_t>(nCount));
+        std::partial_sort(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(nKeep), next.end(),
+                          [](const PlateAlternative& a, const PlateAlternative& b) { return a.fProbability > b.fProbability; });
+        next.resize(nKeep);
+        beam = std::move(next);
+    }
+    if (shares.empty()) return alternatives;
+    return beam;
+}
