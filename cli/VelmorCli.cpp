@@ -21,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -693,6 +694,10 @@ std::string CommandName(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Freed picture buffers stay in the heap: handing them back to the system
+    // makes every photo of a batch pay page faults for fresh ones.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // Pictures of the training curve need fonts, and so a GUI application,
     // on no display; the other commands keep to the plain one.
     std::unique_ptr<QCoreApplication> pApp;

@@ -18,6 +18,12 @@ std::array<int, 256> ClassOfByte() {
 
 const std::array<int, 256> kClassOf = ClassOfByte();
 
+// Raises of a reading's rank among the readings of a photo.
+constexpr double kWholePictureBonus = 0.1;
+constexpr double kBandBonus = 0.1;
+// Share of a detector's box added on each side before it is cut.
+constexpr double kRegionWidening = 0.3;
+
 // The smallest upright box around a cut plate's corners.
 cv::Rect CornerBox(const PlateCut& cut) {
     float fLeft = cut.corners[0], fRight = cut.corners[0], fTop = cut.corners[1], fBottom = cut.corners[1];
@@ -117,17 +123,25 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
     }
     std::vector<FoundPlate>& plates = photo.plates;
     std::vector<cv::Rect> regions{cv::Rect(0, 0, nWidth, nHeight)};
-    for (const PlateRegion& region : m_detector.FindPlateRegions(pPixels, nWidth, nHeight))
-        regions.push_back(region.BoundingBox());
-    std::vector<FoundPlate> read;
-    for (const cv::Rect& region : regions) {
-        FoundPlate found;
-        if (ReadRegion(pPixels, nWidth, nHeight, region, bSyntaxCheck, found)) read.push_back(std::move(found));
+    // A detector's box may hold one group of the characters only; the
+    // cutter finds the plate's own ground in a wider one.
+    for (const PlateRegion& region : m_detector.FindPlateRegions(pPixels, nWidth, nHeight)) {
+        const cv::Rect box = region.BoundingBox();
+        const int nWider = static_cast<int>(kRegionWidening * box.width), nTaller = static_cast<int>(kRegionWidening * box.height);
+        regions.push_back(cv::Rect(box.x - nWider, box.y - nTaller, box.width + 2 * nWider, box.height + 2 * nTaller));
     }
-    std::stable_sort(read.begin(), read.end(), [](const FoundPlate& a, const FoundPlate& b) {
-        return a.fCharacterConfidence > b.fCharacterConfidence;
-    });
-    for (FoundPlate& found : read)
+    std::vector<std::pair<double, FoundPlate>> read;  // each with its rank
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        FoundPlate found;
+        if (!ReadRegion(pPixels, nWidth, nHeight, regions[i], bSyntaxCheck, found)) continue;
+        // The whole picture is searched for the plate's own ground, which
+        // frames it better than a detector's box; a band confirms a plate.
+        const double fRank = found.fCharacterConfidence + (i == 0 ? kWholePictureBonus : 0.0) +
+                             (found.reading.strCode.empty() ? 0.0 : kBandBonus);
+        read.emplace_back(fRank, std::move(found));
+    }
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [fRank, found] : read)
         if (std::none_of(plates.begin(), plates.end(), [&](const FoundPlate& kept) { return SamePlace(kept.cut, found.cut); }))
             plates.push_back(std::move(found));
     photo.result = plates.empty() ? CutResult::NoPlate : CutResult::Ok;

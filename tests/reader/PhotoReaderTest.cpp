@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "EnBitmap.h"
+#include "PatternBuffer.h"
+#include "PhotoReader.h"
+
+namespace {
+
+// A white plate with a black rim and its registration in a condensed bold
+// face, centred on (x, y) and nWidth wide, as a car shows it.
+void DrawPlate(QPainter& painter, int x, int y, int nWidth, const QString& strText) {
+    const int nHeight = nWidth * 11 / 52;
+    const QRect plate(x - nWidth / 2, y - nHeight / 2, nWidth, nHeight);
+    painter.fillRect(plate, QColor(245, 245, 240));
+    painter.setPen(QPen(Qt::black, std::max(1, nWidth / 150)));
+    painter.drawRect(plate.adjusted(1, 1, -2, -2));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setBold(true);
+    font.setPixelSize(nHeight * 3 / 4);
+    painter.setFont(font);
+    painter.drawText(plate, Qt::AlignCenter, strText);
+}
+
+// A street: a grey gradient, a road and two dark cars with their plates.
+QImage StreetWithTwoCars() {
+    QImage scene(1280, 720, QImage::Format_RGB32);
+    QPainter painter(&scene);
+    QLinearGradient sky(0, 0, 0, 720);
+    sky.setColorAt(0, QColor(170, 180, 190));
+    sky.setColorAt(1, QColor(90, 90, 95));
+    painter.fillRect(scene.rect(), sky);
+    painter.fillRect(QRect(0, 560, 1280, 160), QColor(60, 60, 62));
+    for (const QRect car : {QRect(120, 300, 420, 300), QRect(740, 260, 440, 330)}) {
+        painter.fillRect(car, QColor(40, 45, 60));
+        painter.fillRect(car.adjusted(30, 20, -30, -200), QColor(110, 120, 130));  // rear window
+    }
+    DrawPlate(painter, 330, 520, 230, QStringLiteral("ZG 4711 AB"));
+    DrawPlate(painter, 960, 500, 200, QStringLiteral("RI 2358 K"));
+    painter.end();
+    return scene;
+}
+
+class PhotoReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string strDemo = VELMOR_DEMO_DIR;
+        std::ifstream description(strDemo + "/mlp_s");
+        DescriptionStatus status = DescriptionStatus::Ok;
+        m_pMlp = std::make_unique<CMlp>(description, status);
+        std::ifstream hidden(strDemo + "/trained_w12f.mlp"), output(strDemo + "/trained_w23f.mlp");
+        ASSERT_TRUE(m_pMlp->LoadWeights(hidden, output));
+        m_pReader = std::make_unique<PhotoReader>(*m_pMlp, m_buffer.data(), kPatternBufSize);
+    }
+
+    PhotoReading Read(const QImage& picture, bool bSyntaxCheck = true) {
+        const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
+        return m_pReader->ReadPlates(pPixels.get(), picture.width(), picture.height(), bSyntaxCheck);
+    }
+
+    std::vector<int> m_buffer = std::vector<int>(kPatternBufSize);
+    std::unique_ptr<CMlp> m_pMlp;
+    std::unique_ptr<PhotoReader> m_pReader;
+};
+
+TEST_F(PhotoReaderTest, FindsEveryCarsPlateWhereItStands) {
+    const PhotoReading photo = Read(StreetWithTwoCars());
+    ASSERT_EQ(photo.result, CutResult::Ok);
+    std::vector<std::string> registrations;
+    for (const FoundPlate& plate : photo.plates) {
+        registrations.push_back(plate.reading.strRegistration);
+        EXPECT_GT(plate.fConfidence, 0.0);
+        EXPECT_LE(plate.fConfidence, plate.fCharacterConfidence);
+        // Corners in the photo, around one of the two plates.
+        const float x = (plate.cut.corners[0] + plate.cut.corners[2]) / 2, y = (plate.cut.corners[1] + plate.cut.corners[5]) / 2;
+        EXPECT_TRUE((std::abs(x - 330) < 60 && std::abs(y - 520) < 30) || (std::abs(x - 960) < 60 && std::abs(y - 500) < 30))
+            << plate.reading.strRegistration << " at " << x << ", " << y;
+    }
+    EXPECT_NE(std::find(registrations.begin(), registrations.end(), "ZG4711AB"), registrations.end());
+    EXPECT_NE(std::find(registrations.begin(), registrations.end(), "RI2358K"), registrations.end())
+        << ::testing::PrintToString(registrations);
+}
+
+TEST_F(PhotoReaderTest, FindsNoPlateInAStreetWithoutCars) {
+    QImage scene(1280, 720, QImage::Format_RGB32);
+    QPainter painter(&scene);
+    painter.fillRect(scene.rect(), QColor(150, 160, 170));
+    painter.fillRect(QRect(0, 560, 1280, 160), QColor(60, 60, 62));
+    for (int x = 0; x < 1280; x += 160) painter.fillRect(QRect(x, 630, 80, 10), Qt::white);  // road marks
+    painter.end();
+    const PhotoReading photo = Read(scene);
+    EXPECT_EQ(photo.result, CutResult::NoPlate);
+    EXPECT_TRUE(photo.plates.empty());
+}
+
+TEST_F(PhotoReaderTest, ListsTheLikeliestReadingsFirst) {
+    const PhotoReading photo = Read(StreetWithTwoCars(), false);
+    ASSERT_FALSE(photo.plates.empty());
+    const FoundPlate& best = photo.plates.front();
+    const std::vector<PlateAlternative> alternatives = m_pReader->Alternatives(best, 5);
+    ASSERT_EQ(alternatives.size(), 5u);
+    // Without the syntax check the reading is each character's winner.
+    EXPECT_EQ(alternatives.front().strRegistration, best.reading.strRegistration);
+    EXPECT_NEAR(alternatives.front().fProbability, best.fConfidence, 1e-9);
+    for (std::size_t i = 1; i < alternatives.size(); ++i) {
+        EXPECT_LE(alternatives[i].fProbability, alternatives[i - 1].fProbability);
+        EXPECT_EQ(alternatives[i].strRegistration.size(), best.reading.strRegistration.size());
+        EXPECT_NE(alternatives[i].strRegistration, alternatives[0].strRegistration);
+    }
+    EXPECT_TRUE(m_pReader->Alternatives(best, 0).empty());
+}
+
+TEST_F(PhotoReaderTest, RefusesMissingPixels) {
+    EXPECT_EQ(m_pReader->ReadPlates(nullptr, 640, 480, true).result, CutResult::NoPicture);
+    const std::uint32_t pixel = 0;
+    EXPECT_EQ(m_pReader->ReadPlates(&pixel, 0, 1, true).result, CutResult::NoPicture);
+}
+
+}  // namespace
