@@ -790,6 +790,42 @@ TEST(PlatePicture, SyntaxCheckMakesLookAlikesFollowTheirGroup) {
     EXPECT_EQ(directory.strOut, "D : GNG3O5\n");
 }
 
+// Many pictures, or a directory of them, are read in turn, one result each,
+// named by file; --json gives one document per picture and a picture
+// without a plate says so under its name and fails the run.
+TEST(PlatePicture, ReadsManyPicturesEachUnderItsName) {
+    TempDir root, scratch;
+    const fs::path work = ShippedNetwork(root);
+    const fs::path photos = root.Path() / "photos";
+    fs::create_directories(photos);
+    fs::copy_file(std::string(VELMOR_CUTTER_FIXTURES) + "/hr-kt5890h.jpg", photos / "a.jpg");
+    fs::copy_file(std::string(VELMOR_CUTTER_FIXTURES) + "/d-gng305.jpg", photos / "b.jpg");
+    const std::string a = (photos / "a.jpg").string(), b = (photos / "b.jpg").string();
+
+    const RunResult listed = RunCli({"-C", work.string(), "plate", "--syntax", a, b}, scratch);
+    EXPECT_EQ(listed.nStatus, 0) << listed.strErr;
+    EXPECT_EQ(listed.strOut, a + ": HR : KT5890H\n" + b + ": D : GNG305\n");
+    const RunResult directory = RunCli({"-C", work.string(), "plate", "--syntax", photos.string()}, scratch);
+    EXPECT_EQ(directory.strOut, listed.strOut);
+
+    const RunResult json = RunCli({"-C", work.string(), "plate", "--syntax", "--json", "--candidates", "2", a}, scratch);
+    EXPECT_EQ(json.nStatus, 0) << json.strErr;
+    EXPECT_EQ(json.strOut.rfind("{\"file\": \"" + a + "\", \"time_ms\": ", 0), 0u) << json.strOut;
+    EXPECT_NE(json.strOut.find("\"code\": \"HR\", \"registration\": \"KT5890H\""), std::string::npos) << json.strOut;
+    EXPECT_NE(json.strOut.find("\"candidates\": [{\"registration\": "), std::string::npos) << json.strOut;
+    EXPECT_EQ(std::count(json.strOut.begin(), json.strOut.end(), '\n'), 1);
+
+    const std::string strBlank = (root.Path() / "blank.bmp").string();
+    WriteBmp24(strBlank, 200, 60, std::vector<std::uint32_t>(200 * 60, 0x00FFFFFF));
+    const RunResult mixed = RunCli({"-C", work.string(), "plate", "--syntax", strBlank, a}, scratch);
+    EXPECT_EQ(mixed.nStatus, 1);
+    EXPECT_EQ(mixed.strOut, a + ": HR : KT5890H\n");
+    EXPECT_EQ(mixed.strErr, strBlank + ": Na slici nije pronadjena registarska tablica!\n");
+
+    for (const char* szCount : {"0", "101", "many"})
+        EXPECT_EQ(RunCli({"-C", work.string(), "plate", "--candidates", szCount, a}, scratch).nStatus, 2) << szCount;
+}
+
 TEST(PlatePicture, PicturesWithoutAPlateFailWithAClearMessage) {
     TempDir root, scratch;
     const fs::path work = ShippedNetwork(root);
