@@ -10,11 +10,9 @@
 
 namespace msg {
 
-/// A picture that does not open: the reason as the C library words it (for a
-/// missing file "File open error: No such file or directory!"), then the file.
-inline std::string FileOpenError(int nError, const std::string& strPath) {
-    return "File open error: " + ReadErrorText(nError) + "!\n" + Utf8ToCp1250(strPath);
-}
+/// A picture that does not open, with the reason as the C library words it
+/// (for a missing file "File open error: No such file or directory!").
+inline std::string FileOpenError(int nError) { return "File open error: " + ReadErrorText(nError) + "!"; }
 
 inline constexpr const char* kMlpDescriptionMissing = "Nije uspjelo otvaranje datoteke 'mlp_s'!";
 inline constexpr const char* kMlp2DescriptionMissing = "Nije uspjelo otvaranje datoteke 'mlp2_s.txt'!";
@@ -40,6 +38,9 @@ inline constexpr const char* kInitFailed = "Neuspjesna inicijalizacija cvorova m
 /// A training run whose weights overflowed: the old trained set stays.
 inline constexpr const char* kWeightsNotFinite =
     "Tezine mreze nakon treniranja nisu konacni brojevi (nan ili inf)! Istrenirani skup tezina nije spremljen.";
+/// The last line of a run whose trained set could not be written; the
+/// network keeps the trained weights all the same.
+inline constexpr const char* kTrainedWeightsNotSaved = "Tezine nisu spremljene!";
 inline constexpr const char* kNoWeightsForPlates =
     "Mreza jos nema ucitanih tezina: inicijalizirajte je prije raspoznavanja tablica!";
 
