@@ -1,7 +1,9 @@
 #pragma once
 
 // The texts of the main window's message boxes and file dialogs (code page
-// 1250; all of these happen to be plain ASCII).
+// 1250; all of these happen to be plain ASCII). What the window has of its
+// own speaks Croatian without diacritics; the English texts are those of the
+// picture dialogs and the two picture-loading messages it always had.
 
 #include <string>
 
@@ -22,8 +24,8 @@ inline constexpr const char* kDescriptionNoLayers = "Mreza ne sadrzi niti jedan 
 inline constexpr const char* kUnsupportedPicture =
     "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!";
 /// A plate picture, which may be of any format Qt reads, that does not load.
-inline constexpr const char* kUnreadablePicture = "The file holds no picture that can be read!";
-inline constexpr const char* kPictureTooLarge = "The picture is too large: more than 100 megapixels!";
+inline constexpr const char* kUnreadablePicture = "Datoteka ne sadrzi sliku koja se moze procitati!";
+inline constexpr const char* kPictureTooLarge = "Slika je prevelika: vise od 100 megapiksela!";
 inline constexpr const char* kPixelsValNotWritten = "Nije uspjelo otvaranje datoteke 'pixels_val.txt!";
 inline constexpr const char* kFileNotOpened = "Nije uspjelo otvaranje datoteke!";
 /// Followed by the full path of the file that could not be created or written.
@@ -61,7 +63,7 @@ inline constexpr const char* kNoPlateFound = "Na slici nije pronadjena registars
 inline constexpr const char* kNoPlateCharacters = "Na tablici nisu pronadjeni znakovi!";
 
 inline constexpr const char* kOpenPictureTitle = "Open picture file";
-inline constexpr const char* kPlatePictureTitle = "Open plate picture";
+inline constexpr const char* kPlatePictureTitle = "Otvori sliku tablice";
 inline constexpr const char* kDirectoryDialogTitle = "Select a file - all files in directory will be processed";
 inline constexpr const char* kSubdirectoriesDialogTitle =
     "Select a file - all files in subdirectories will be processed";

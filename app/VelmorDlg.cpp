@@ -177,7 +177,7 @@ FileDialogRequest CVelmorDlg::PictureDialog(const std::string& strTitle) {
 }
 
 FileDialogRequest CVelmorDlg::PlatePictureDialog() {
-    FileDialogRequest request{msg::kPlatePictureTitle, {{"Pictures", AnyFormatPatterns()}, {"All files", "*.*"}}, {}};
+    FileDialogRequest request{msg::kPlatePictureTitle, {{"Slike", AnyFormatPatterns()}, {"Sve datoteke", "*.*"}}, {}};
     request.strInitialDir = InitialDir();
     return request;
 }

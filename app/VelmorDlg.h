@@ -61,7 +61,7 @@ public:
     void OnTrainMlp2();           // 1041
     void OnRecognizeCharMlp2();   // 1042
     void OnClassifySamplesMlp2(); // 1043
-    void OnReadPlatePicture();    // context menu "Read plate picture..."
+    void OnReadPlatePicture();    // context menu "Raspoznaj tablicu sa slike..."
 
     /// Reads the plate in one picture file: shows the picture, cuts its
     /// characters, classifies them into the country code and the

@@ -806,7 +806,7 @@ TEST(PlatePicture, PicturesWithoutAPlateFailWithAClearMessage) {
     EXPECT_EQ(plate.strErr, "Na slici nije pronadjena registarska tablica!\n");
     const RunResult text = RunCli({"-C", work.string(), "plate", strText}, scratch);
     EXPECT_EQ(text.nStatus, 1);
-    EXPECT_EQ(text.strErr, "The file holds no picture that can be read!\n");
+    EXPECT_EQ(text.strErr, "Datoteka ne sadrzi sliku koja se moze procitati!\n");
 
     const RunResult segment = RunCli({"segment", strBlank, (root.Path() / "out").string()}, scratch);
     EXPECT_EQ(segment.nStatus, 1);
