@@ -232,7 +232,7 @@ std::unique_ptr<QMenu> MainWindow::ContextMenu() {
     pMenu->addSeparator();
     // A plate picture is read as "Raspoznaj tablicu" reads a plate: with trained weights, not while training.
     QAction* pReadPlate =
-        pMenu->addAction(QStringLiteral("Read plate picture..."), this, [this] { m_dlg.OnReadPlatePicture(); });
+        pMenu->addAction(QStringLiteral("Raspoznaj tablicu sa slike..."), this, [this] { m_dlg.OnReadPlatePicture(); });
     pReadPlate->setObjectName(QStringLiteral("readPlatePicture"));
     pReadPlate->setEnabled(IsControlEnabled(IDC_RECOGNIZE_PLATE) && !m_dlg.IsTraining());
     if (m_dlg.IsTraining()) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // The texts of the main window's message boxes and file dialogs (code page
-// 1250; all of these happen to be plain ASCII).
+// 1250; all of these happen to be plain ASCII). What the window has of its
+// own speaks Croatian without diacritics; the English texts are those of the
+// picture dialogs and the two picture-loading messages it always had.
 
 #include <string>
 
@@ -10,11 +12,9 @@
 
 namespace msg {
 
-/// A picture that does not open: the reason as the C library words it (for a
-/// missing file "File open error: No such file or directory!"), then the file.
-inline std::string FileOpenError(int nError, const std::string& strPath) {
-    return "File open error: " + ReadErrorText(nError) + "!\n" + Utf8ToCp1250(strPath);
-}
+/// A picture that does not open, with the reason as the C library words it
+/// (for a missing file "File open error: No such file or directory!").
+inline std::string FileOpenError(int nError) { return "File open error: " + ReadErrorText(nError) + "!"; }
 
 inline constexpr const char* kMlpDescriptionMissing = "Nije uspjelo otvaranje datoteke 'mlp_s'!";
 inline constexpr const char* kMlp2DescriptionMissing = "Nije uspjelo otvaranje datoteke 'mlp2_s.txt'!";
@@ -24,8 +24,8 @@ inline constexpr const char* kDescriptionNoLayers = "Mreza ne sadrzi niti jedan 
 inline constexpr const char* kUnsupportedPicture =
     "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!";
 /// A plate picture, which may be of any format Qt reads, that does not load.
-inline constexpr const char* kUnreadablePicture = "The file holds no picture that can be read!";
-inline constexpr const char* kPictureTooLarge = "The picture is too large: more than 100 megapixels!";
+inline constexpr const char* kUnreadablePicture = "Datoteka ne sadrzi sliku koja se moze procitati!";
+inline constexpr const char* kPictureTooLarge = "Slika je prevelika: vise od 100 megapiksela!";
 inline constexpr const char* kPixelsValNotWritten = "Nije uspjelo otvaranje datoteke 'pixels_val.txt!";
 inline constexpr const char* kFileNotOpened = "Nije uspjelo otvaranje datoteke!";
 /// Followed by the full path of the file that could not be created or written.
@@ -40,6 +40,9 @@ inline constexpr const char* kInitFailed = "Neuspjesna inicijalizacija cvorova m
 /// A training run whose weights overflowed: the old trained set stays.
 inline constexpr const char* kWeightsNotFinite =
     "Tezine mreze nakon treniranja nisu konacni brojevi (nan ili inf)! Istrenirani skup tezina nije spremljen.";
+/// The last line of a run whose trained set could not be written; the
+/// network keeps the trained weights all the same.
+inline constexpr const char* kTrainedWeightsNotSaved = "Tezine nisu spremljene!";
 inline constexpr const char* kNoWeightsForPlates =
     "Mreza jos nema ucitanih tezina: inicijalizirajte je prije raspoznavanja tablica!";
 
@@ -60,7 +63,7 @@ inline constexpr const char* kNoPlateFound = "Na slici nije pronadjena registars
 inline constexpr const char* kNoPlateCharacters = "Na tablici nisu pronadjeni znakovi!";
 
 inline constexpr const char* kOpenPictureTitle = "Open picture file";
-inline constexpr const char* kPlatePictureTitle = "Open plate picture";
+inline constexpr const char* kPlatePictureTitle = "Otvori sliku tablice";
 inline constexpr const char* kDirectoryDialogTitle = "Select a file - all files in directory will be processed";
 inline constexpr const char* kSubdirectoriesDialogTitle =
     "Select a file - all files in subdirectories will be processed";

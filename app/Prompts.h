@@ -26,6 +26,14 @@ public:
     /// A message box with an OK button; the text is code page 1250.
     virtual void Message(const std::string& strText) = 0;
 
+    /// A message box about one file: the window shows the text alone; the
+    /// command-line tool, with no picture on screen to tell which file it
+    /// was, names the file (native bytes) on a line of its own.
+    virtual void MessageAboutFile(const std::string& strText, const std::string& strPath) {
+        (void)strPath;
+        Message(strText);
+    }
+
     /// A question with Yes and No buttons; true for Yes. The text is code page 1250.
     virtual bool Ask(const std::string& strQuestion) = 0;
 

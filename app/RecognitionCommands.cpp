@@ -88,7 +88,8 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
         m_lastClassification.bReportWritten = ReplaceFileContent(strReport, strContent);
         if (!m_lastClassification.bReportWritten) Message(msg::kFileNotOpened);
     }
-    if (group.bMlp2) m_controls.EnableControl(group.nRecognizeId, true);
+    // Recognition comes back only for a picture that pixels_val.txt still holds.
+    if (group.bMlp2) m_controls.EnableControl(group.nRecognizeId, m_bPatternFileShown);
     UpdateData();
     SetWaitCursor(false);
 }

@@ -135,6 +135,7 @@ void CVelmorDlg::TrainNetwork(const NetworkGroup& group) {
     TrainingParameters params = DefaultTrainingParameters();
     if (!m_prompts.EditTrainingParameters(params)) return;
     m_bLastRunStopped = false;
+    m_bLastRunNotSaved = false;
 
     SetWaitCursor(true);
     for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, false);
@@ -339,24 +340,39 @@ void CVelmorDlg::FinishTraining() {
     for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
 
     // The set is saved before the run is called a success, which it is not
-    // when the set stays unwritten; the logs then end without the final text.
+    // when the set stays unwritten. A set that cannot be written still leaves
+    // a trained network: it stays loaded and usable, and the log says that
+    // the weights were not saved. Weights that are not finite are of no use,
+    // so such a run, like a failed one, puts back the weights of before.
     bool bFailed = !pRun->strFailure.empty();
-    if (bFailed)
+    bool bNotSaved = false;
+    if (bFailed) {
         Message(pRun->strFailure);
-    else if (!pRun->bStopped && !SaveTrainedSet(group))
-        bFailed = true;
+    } else if (!pRun->bStopped) {
+        switch (SaveTrainedSet(group)) {
+        case SaveStatus::Ok: break;
+        case SaveStatus::NotWritten: bNotSaved = true; break;
+        case SaveStatus::NotFinite: bFailed = true; break;
+        }
+    }
     const long nElapsed = static_cast<long>(std::difftime(std::time(nullptr), pRun->start));
-    const std::string strFinal =
-        pRun->bStopped ? "Treniranje prekinuto nakon " + FormatInt(pRun->nEpoch) + ". epohe!\n" +
-                             ElapsedText(nElapsed) + "\nTezine nisu spremljene; mreza ima pocetne tezine."
-                       : "Treniranje uspjesno zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " +
-                             FormatInt(pRun->nEpoch) + " epoha";
+    std::string strFinal;
+    if (pRun->bStopped)
+        strFinal = "Treniranje prekinuto nakon " + FormatInt(pRun->nEpoch) + ". epohe!\n" + ElapsedText(nElapsed) +
+                   "\nTezine nisu spremljene; mreza ima pocetne tezine.";
+    else if (bNotSaved)
+        strFinal = "Treniranje zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " + FormatInt(pRun->nEpoch) +
+                   " epoha\n" + msg::kTrainedWeightsNotSaved;
+    else
+        strFinal = "Treniranje uspjesno zavrseno!\n" + ElapsedText(nElapsed) + "\nUkupno " +
+                   FormatInt(pRun->nEpoch) + " epoha";
     if (!bFailed) {
         for (TrainingLog* pLog : {&pRun->meanLog, &pRun->testLog}) {
             const bool bClosed = (pLog != &pRun->meanLog || pLog->Write("\n" + strFinal)) && pLog->Close();
             if (!bClosed) {
                 Message(msg::kFileNotWritten + Utf8ToCp1250(pLog->Path()));
-                bFailed = true;
+                // The trained network is kept all the same when it is the only copy.
+                bFailed = !bNotSaved;
                 break;
             }
         }
@@ -365,6 +381,7 @@ void CVelmorDlg::FinishTraining() {
     // ready to train again.
     if (bFailed || pRun->bStopped) SetAllWeights(Network(group), pRun->weightsBefore);
     m_bLastRunStopped = pRun->bStopped && !bFailed;
+    m_bLastRunNotSaved = bNotSaved;
     if (bFailed) return;
 
     m_strPicturePath = strFinal;
@@ -376,15 +393,16 @@ void CVelmorDlg::FinishTraining() {
     if (!group.bMlp2) m_controls.EnableControl(IDC_RECOGNIZE_PLATE, true);
 }
 
-bool CVelmorDlg::SaveTrainedSet(const NetworkGroup& group) {
+SaveStatus CVelmorDlg::SaveTrainedSet(const NetworkGroup& group) {
     std::string strFailed;
-    switch (Network(group).SaveWeightSet(WorkPath(group.szTrainedWeights[0]), WorkPath(group.szTrainedWeights[1]),
-                                         strFailed)) {
-    case SaveStatus::Ok: return true;
-    case SaveStatus::NotFinite: Message(msg::kWeightsNotFinite); return false;
-    case SaveStatus::NotWritten: Message(msg::kFileNotWritten + Utf8ToCp1250(strFailed)); return false;
+    const SaveStatus status = Network(group).SaveWeightSet(WorkPath(group.szTrainedWeights[0]),
+                                                           WorkPath(group.szTrainedWeights[1]), strFailed);
+    switch (status) {
+    case SaveStatus::Ok: break;
+    case SaveStatus::NotFinite: Message(msg::kWeightsNotFinite); break;
+    case SaveStatus::NotWritten: Message(msg::kFileNotWritten + Utf8ToCp1250(strFailed)); break;
     }
-    return false;
+    return status;
 }
 
 bool CVelmorDlg::ReadCurveFromLogs(bool bMlp2, TrainingCurve& curve) {

@@ -135,6 +135,13 @@ void CVelmorDlg::Message(const std::string& strText) {
     SetWaitCursor(bWaiting);
 }
 
+void CVelmorDlg::MessageAboutFile(const std::string& strText, const std::string& strPath) {
+    const bool bWaiting = m_bWaitCursor;
+    SetWaitCursor(false);
+    m_prompts.MessageAboutFile(strText, strPath);
+    SetWaitCursor(bWaiting);
+}
+
 void CVelmorDlg::SetWaitCursor(bool bWait) {
     if (bWait == m_bWaitCursor) return;
     m_bWaitCursor = bWait;
@@ -143,7 +150,17 @@ void CVelmorDlg::SetWaitCursor(bool bWait) {
 
 void CVelmorDlg::DiscardPicture() {
     m_bmpPicture = QImage();
+    ForgetPatternFile();
     m_controls.RequestRepaint(nullptr);
+}
+
+// Recognition reads pixels_val.txt, so it may only be offered while that file
+// holds the picture on screen: any other picture shown, or none, withdraws it
+// until a picture is opened again.
+void CVelmorDlg::ForgetPatternFile() {
+    m_bPatternFileShown = false;
+    m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
+    m_controls.EnableControl(IDC_RECOGNIZE_CHAR_MLP2, false);
 }
 
 void CVelmorDlg::RequestRepaint() { m_controls.RequestRepaint(&m_bmpPicture); }
@@ -160,7 +177,7 @@ FileDialogRequest CVelmorDlg::PictureDialog(const std::string& strTitle) {
 }
 
 FileDialogRequest CVelmorDlg::PlatePictureDialog() {
-    FileDialogRequest request{msg::kPlatePictureTitle, {{"Pictures", AnyFormatPatterns()}, {"All files", "*.*"}}, {}};
+    FileDialogRequest request{msg::kPlatePictureTitle, {{"Slike", AnyFormatPatterns()}, {"Sve datoteke", "*.*"}}, {}};
     request.strInitialDir = InitialDir();
     return request;
 }
@@ -173,7 +190,7 @@ std::string CVelmorDlg::InitialDir() {
 
 bool CVelmorDlg::LoadPictureIntoWindow(const std::string& strPath) {
     if (const int nError = ReadableFileError(strPath)) {
-        Message(msg::FileOpenError(nError, strPath));
+        MessageAboutFile(msg::FileOpenError(nError), strPath);
         DiscardPicture();
     }
     CEnBitmap loader;
@@ -184,7 +201,7 @@ bool CVelmorDlg::LoadPictureIntoWindow(const std::string& strPath) {
 
 bool CVelmorDlg::LoadPlatePictureIntoWindow(const std::string& strPath) {
     if (const int nError = ReadableFileError(strPath)) {
-        Message(msg::FileOpenError(nError, strPath));
+        MessageAboutFile(msg::FileOpenError(nError), strPath);
         DiscardPicture();
         m_strPicturePath.clear();
         return false;
@@ -208,6 +225,7 @@ bool CVelmorDlg::LoadPlatePictureIntoWindow(const std::string& strPath) {
 }
 
 void CVelmorDlg::ShowLoadedPicture(QImage picture) {
+    ForgetPatternFile();
     m_bmpPicture = std::move(picture);
     m_pPixels = MakePixelCopy(m_bmpPicture);
     m_nPicWidth = m_bmpPicture.width();
@@ -237,8 +255,8 @@ void CVelmorDlg::WalkSampleDirectory(const std::string& strChosenPath,
 }
 
 void CVelmorDlg::SetRecognizeButton(const NetworkGroup& group) {
-    m_controls.EnableControl(group.nRecognizeId,
-                             !m_controls.IsControlEnabled(group.nTrainId) && Network(group).IsWired());
+    m_controls.EnableControl(group.nRecognizeId, m_bPatternFileShown && !m_controls.IsControlEnabled(group.nTrainId) &&
+                                                     Network(group).IsWired());
 }
 
 std::optional<std::string> CVelmorDlg::ChooseFileOrCancel(const FileDialogRequest& request,
@@ -262,9 +280,11 @@ void CVelmorDlg::OnOpenPicture() {
         ReportUnloadablePicture({IDC_RECOGNIZE_CHAR, IDC_RECOGNIZE_CHAR_MLP2});
     } else {
         if (WritePatternFile(WorkPath("pixels_val.txt"))) {
+            m_bPatternFileShown = true;
             SetRecognizeButton(kMlpGroup);
             SetRecognizeButton(kMlp2Group);
         } else {
+            // The file still holds the picture before, which is no longer shown.
             Message(msg::kPixelsValNotWritten);
         }
         RequestRepaint();

@@ -62,7 +62,7 @@ public:
     void OnTrainMlp2();           // 1041
     void OnRecognizeCharMlp2();   // 1042
     void OnClassifySamplesMlp2(); // 1043
-    void OnReadPlatePicture();    // context menu "Read plate picture..."
+    void OnReadPlatePicture();    // context menu "Raspoznaj tablicu sa slike..."
 
     /// Reads the plate in one picture file: shows the picture, cuts its
     /// characters, classifies them into the country code and the
@@ -148,6 +148,9 @@ public:
     bool CloseAfterRun() const { return m_bCloseAfterRun; }
     /// True when the last training run ended by a stop.
     bool LastRunStopped() const { return m_bLastRunStopped; }
+    /// True when the last run trained to its end but its weight set could
+    /// not be written: the network holds the trained weights all the same.
+    bool LastRunNotSaved() const { return m_bLastRunNotSaved; }
 
     /// Reads the curve of the MLP (or MLP2) back from its logs; false, with
     /// a message naming the log, when one is missing or no training log.
@@ -161,8 +164,13 @@ private:
     /// A message box, never under the wait cursor: the cursor goes while
     /// the box waits for the user and comes back after it.
     void Message(const std::string& strText);
+    /// The same for a message about one file (Prompts::MessageAboutFile).
+    void MessageAboutFile(const std::string& strText, const std::string& strPath);
     void SetWaitCursor(bool bWait);
     void DiscardPicture();
+    /// The shown picture is about to change: recognition is withdrawn until
+    /// pixels_val.txt is written from the new one.
+    void ForgetPatternFile();
     void RequestRepaint();
     std::string InitialDir();
     FileDialogRequest PictureDialog(const std::string& strTitle);
@@ -187,7 +195,7 @@ private:
     void FinishTraining();
     /// Writes the trained weight set of the group's network as one pair; false,
     /// with its message and the old pair kept, when that fails.
-    bool SaveTrainedSet(const NetworkGroup& group);
+    SaveStatus SaveTrainedSet(const NetworkGroup& group);
     /// The class of a pattern file by the group's network; MLP2 reads the
     /// pattern's projection, written to projekcija.txt first (-2 when that
     /// fails; pProjectionNotWritten, when given, tells whether projekcija.txt
@@ -225,5 +233,7 @@ private:
     std::unique_ptr<TrainingRun> m_pRun;
     bool m_bCloseAfterRun = false;
     bool m_bLastRunStopped = false;
+    bool m_bPatternFileShown = false;  ///< pixels_val.txt holds the picture shown
+    bool m_bLastRunNotSaved = false;
     bool m_bLockHeldForRun = false;  ///< the working directory's lock, taken for the running training
 };

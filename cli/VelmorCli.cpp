@@ -67,6 +67,9 @@ public:
         else
             PrintTo(stderr, strText);
     }
+    void MessageAboutFile(const std::string& strText, const std::string& strPath) override {
+        Message(strText + "\n" + Utf8ToCp1250(strPath));
+    }
     bool Ask(const std::string&) override { return false; }  // the window's questions; none come here
     std::optional<std::string> OpenFile(const FileDialogRequest&) override { return m_fileAnswer; }
     bool EditTrainingParameters(TrainingParameters& params) override {
@@ -370,6 +373,10 @@ int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (session.Dlg().LastRunStopped()) {
         PrintTo(stderr, session.Dlg().PicturePath());
         return kInterrupted;
+    }
+    if (session.Dlg().LastRunNotSaved()) {
+        PrintTo(stderr, session.Dlg().PicturePath());
+        return kFailure;
     }
     if (session.Panel().IsControlEnabled(session.Group().nTrainId)) return kFailure;
     PrintTo(stdout, session.Dlg().PicturePath());

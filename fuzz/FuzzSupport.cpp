@@ -67,21 +67,6 @@ std::string ReadWhole(const std::string& strPath) {
     return content.str();
 }
 
-std::vector<std::string> Tokens(std::string_view text) {
-    std::vector<std::string> tokens;
-    std::size_t i = 0;
-    const auto isBlank = [](char ch) {
-        return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-    };
-    while (i < text.size()) {
-        while (i < text.size() && isBlank(text[i])) ++i;
-        const std::size_t nStart = i;
-        while (i < text.size() && !isBlank(text[i])) ++i;
-        if (i > nStart) tokens.emplace_back(text.substr(nStart, i - nStart));
-    }
-    return tokens;
-}
-
 namespace {
 
 locale_t CLocale() {
@@ -106,48 +91,59 @@ bool IsColour(const std::string& token) {
 
 }  // namespace
 
-bool ReferenceInt(const std::string& token, int& nValue, bool& bStops) {
-    bStops = false;
-    const char* p = token.c_str();
-    char* pEnd = nullptr;
-    errno = 0;
-    const long long n = strtoll_l(p, &pEnd, 10, CLocale());
-    if (pEnd == p || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-    if (pEnd != p + token.size()) {
-        if (IsColour(token)) return false;
-        bStops = true;
-    }
-    nValue = static_cast<int>(n);
-    return true;
-}
-
-bool ReferenceFloat(const std::string& token, float& fValue, bool& bStops) {
-    const char* p = token.c_str();
-    char* pEnd = nullptr;
-    fValue = strtof_l(p, &pEnd, CLocale());
-    if (pEnd == p) return false;
-    // The readers know no hexadecimal notation: "0x..." is the number 0
-    // followed by other bytes.
-    const std::size_t nDigits = token[0] == '+' || token[0] == '-' ? 1 : 0;
-    if (token.size() > nDigits + 1 && token[nDigits] == '0' && (token[nDigits + 1] == 'x' || token[nDigits + 1] == 'X')) {
-        fValue = token[0] == '-' ? -0.0f : 0.0f;
-        bStops = true;
-        return true;
-    }
-    bStops = pEnd != p + token.size();
-    return true;
-}
-
-std::size_t ItemsBeforeStop(const std::vector<std::string>& tokens, bool bFloats) {
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        bool bStops = false;
-        int nValue = 0;
-        float fValue = 0.0f;
-        if (bFloats ? ReferenceFloat(tokens[i], fValue, bStops) : ReferenceInt(tokens[i], nValue, bStops)) {
-            if (bStops) return i + 1;
+std::vector<ExpectedItem> ExpectedItems(std::string_view text, bool bFloats) {
+    const locale_t previous = uselocale(CLocale());
+    const auto isBlank = [](char ch) {
+        return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+    };
+    // sscanf sees a NUL as the end of its text, which suits: a NUL is neither
+    // part of a number nor a blank, so a number before one ends there.
+    const std::string bytes(text);
+    std::vector<ExpectedItem> items;
+    std::size_t nPos = 0;
+    bool bAdjoining = false;  // the last number ended directly against further bytes
+    for (;;) {
+        if (!bAdjoining)
+            while (nPos < bytes.size() && isBlank(bytes[nPos])) ++nPos;
+        if (nPos >= bytes.size()) break;
+        std::size_t nWordEnd = nPos;
+        while (nWordEnd < bytes.size() && !isBlank(bytes[nWordEnd])) ++nWordEnd;
+        const char* p = bytes.c_str() + nPos;
+        int nUsed = 0;
+        ExpectedItem item;
+        bool bMatched = false;
+        if (bFloats) {
+            bMatched = std::sscanf(p, "%f%n", &item.fValue, &nUsed) == 1;
+        } else {
+            int nIgnored = 0;
+            bMatched = std::sscanf(p, "%d%n", &nIgnored, &nUsed) == 1;
+            if (bMatched) {
+                // "%d" beyond int is undefined; the readers take such a number as 0.
+                char* pEnd = nullptr;
+                errno = 0;
+                const long long n = std::strtoll(p, &pEnd, 10);
+                item.bNumber = errno != ERANGE && n >= INT_MIN && n <= INT_MAX;
+                item.nValue = item.bNumber ? static_cast<int>(n) : 0;
+                if (!bAdjoining && IsColour(bytes.substr(nPos, nWordEnd - nPos))) {
+                    items.push_back(ExpectedItem{});
+                    nPos = nWordEnd;
+                    continue;
+                }
+            }
         }
+        if (!bMatched) {
+            if (bAdjoining) break;  // formatted input stops here for good
+            items.push_back(ExpectedItem{});  // a word that is no number reads as 0
+            nPos = nWordEnd;
+            continue;
+        }
+        if (bFloats) item.bNumber = true;
+        items.push_back(item);
+        nPos += static_cast<std::size_t>(nUsed);
+        bAdjoining = nPos < bytes.size() && !isBlank(bytes[nPos]);
     }
-    return tokens.size();
+    uselocale(previous);
+    return items;
 }
 
 }  // namespace fuzz

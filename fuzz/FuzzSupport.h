@@ -38,17 +38,18 @@ void WriteScratch(const std::string& strPath, std::string_view bytes);
 /// The whole content of a file; empty when it cannot be read.
 std::string ReadWhole(const std::string& strPath);
 
-/// Blank-separated tokens, with the white space of the C locale.
-std::vector<std::string> Tokens(std::string_view text);
+/// One item as a reader must read it.
+struct ExpectedItem {
+    bool bNumber = false;  ///< false: no number of the kind, read as 0 (Malformed)
+    int nValue = 0;
+    float fValue = 0.0f;
+};
 
-/// What the item readers must make of one token, by the C library's own
-/// conversions in the C locale: false when it is no number of the kind (it
-/// then reads as 0); bStops when a number is followed directly by other
-/// bytes, which ends the reading of the stream.
-bool ReferenceInt(const std::string& token, int& nValue, bool& bStops);
-bool ReferenceFloat(const std::string& token, float& fValue, bool& bStops);
-
-/// How many of the tokens a reader takes before the stream ends or stops.
-std::size_t ItemsBeforeStop(const std::vector<std::string>& tokens, bool bFloats);
+/// The items a reader must make of text, by the C library's own sscanf with
+/// "%d" or "%f" in the C locale, up to the end of the text or the place where
+/// reading stops: a failed match directly after a number stops it, one at
+/// the start of a word reads as 0 and reading goes on at the next word, as
+/// does a colour token r.g.b under "%d" and an integer beyond int.
+std::vector<ExpectedItem> ExpectedItems(std::string_view text, bool bFloats);
 
 }  // namespace fuzz

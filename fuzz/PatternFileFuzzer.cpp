@@ -44,7 +44,7 @@ bool IsWhole(float f) { return std::isfinite(f) && std::trunc(f) == f; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     const std::string text(fuzz::AsText(pData, nSize));
-    const std::size_t nTokens = fuzz::ItemsBeforeStop(fuzz::Tokens(text), false);
+    const std::size_t nTokens = fuzz::ExpectedItems(text, false).size();
 
     // The node reader: every input a whole number, false exactly when the
     // stream held fewer items than inputs.

@@ -35,7 +35,7 @@ CMlp& Mlp2() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     const std::string text(fuzz::AsText(pData, nSize));
-    const std::size_t nTokens = fuzz::ItemsBeforeStop(fuzz::Tokens(text), true);
+    const std::size_t nTokens = fuzz::ExpectedItems(text, true).size();
 
     // False exactly when the stream held fewer items than inputs; the inputs
     // past its end are 0, not what the node held before.

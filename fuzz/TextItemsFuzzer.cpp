@@ -1,7 +1,8 @@
 // The item readers under every data file of the system, held against the C
-// library's own conversions in the C locale: an item that begins with a
-// number reads as that number (a colour token r.g.b of a pattern file as 0),
-// and when other bytes follow the number no later item is read.
+// library's own sscanf in the C locale: numbers are taken as formatted input
+// takes them, bytes after a number that cannot start another stop the
+// reading, and a word that begins with no number (or a colour token r.g.b
+// under "%d") reads as 0.
 
 #include <cmath>
 #include <cstring>
@@ -21,38 +22,19 @@ bool SameFloat(float a, float b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     const std::string text(fuzz::AsText(pData, nSize));
-    const std::vector<std::string> tokens = fuzz::Tokens(text);
-
-    std::istringstream ints(text), floats(text);
-    bool bIntsStopped = false, bFloatsStopped = false;
-    for (const std::string& token : tokens) {
-        int nValue = 12345, nWant = 0;
-        bool bStops = false;
-        const ItemStatus intStatus = ReadIntItem(ints, nValue);
-        if (bIntsStopped) {
-            FUZZ_CHECK(intStatus == ItemStatus::End);
-        } else if (fuzz::ReferenceInt(token, nWant, bStops)) {
-            FUZZ_CHECK(intStatus == ItemStatus::Ok && nValue == nWant);
-            bIntsStopped = bStops;
-        } else {
-            FUZZ_CHECK(intStatus == ItemStatus::Malformed && nValue == 0);
+    for (const bool bFloats : {false, true}) {
+        std::istringstream in(text);
+        for (const fuzz::ExpectedItem& want : fuzz::ExpectedItems(text, bFloats)) {
+            int nValue = 12345;
+            float fValue = 12345.0f;
+            const ItemStatus status = bFloats ? ReadFloatItem(in, fValue) : ReadIntItem(in, nValue);
+            FUZZ_CHECK(status == (want.bNumber ? ItemStatus::Ok : ItemStatus::Malformed));
+            FUZZ_CHECK(bFloats ? SameFloat(fValue, want.fValue) : nValue == want.nValue);
         }
-
-        float fValue = 12345.0f, fWant = 0.0f;
-        const ItemStatus floatStatus = ReadFloatItem(floats, fValue);
-        if (bFloatsStopped) {
-            FUZZ_CHECK(floatStatus == ItemStatus::End);
-        } else if (fuzz::ReferenceFloat(token, fWant, bStops)) {
-            FUZZ_CHECK(floatStatus == ItemStatus::Ok && SameFloat(fValue, fWant));
-            bFloatsStopped = bStops;
-        } else {
-            FUZZ_CHECK(floatStatus == ItemStatus::Malformed && fValue == 0.0f);
-        }
+        int nRest = 0;
+        float fRest = 0.0f;
+        FUZZ_CHECK((bFloats ? ReadFloatItem(in, fRest) : ReadIntItem(in, nRest)) == ItemStatus::End);
     }
-    int nRest = 0;
-    float fRest = 0.0f;
-    FUZZ_CHECK(ReadIntItem(ints, nRest) == ItemStatus::End);
-    FUZZ_CHECK(ReadFloatItem(floats, fRest) == ItemStatus::End);
 
     // What the writers print must read back: six decimals, a point, no exponent.
     if (nSize >= sizeof(double)) {

@@ -15,17 +15,20 @@ enum class ItemStatus {
     End,        ///< the stream holds no further item
 };
 
-/// Reads the next blank-separated item as a decimal integer (optionally
-/// signed). As with formatted input, a number followed directly by other
-/// bytes (a Ctrl-Z, ";comment") is taken and reading stops there: every later
-/// read gives End. An item that is not a number, one out of range, or a colour
-/// token r.g.b of a pattern file sets nValue to 0 (Malformed) and reading goes on.
+/// Reads the next item as a decimal integer (optionally signed), taking the
+/// bytes as "%d " takes them. A number followed directly by bytes that can
+/// start another number leaves them for the next read ("5-3" is 5, then -3);
+/// followed by bytes that cannot (a Ctrl-Z, ";comment", a letter, a point),
+/// the number is taken and reading stops there: every later read gives End.
+/// A word that begins with no number, a number beyond int, or a colour token
+/// r.g.b of a pattern file sets nValue to 0 (Malformed) and reading goes on.
 ItemStatus ReadIntItem(std::istream& in, int& nValue);
 
-/// Reads the next item as a decimal floating-point number, rounded once to
-/// single precision; beyond the range of float it saturates as "%f" does. A
-/// number followed directly by other bytes is taken and reading stops there;
-/// an item that does not begin with a number sets fValue to 0 (Malformed).
+/// Reads the next item as "%f " does (decimal, hexadecimal, inf, nan),
+/// rounded once to single precision; beyond the range of float it saturates
+/// as "%f" does. Bytes after a number go on as for ReadIntItem ("0.5-0.25" is
+/// 0.5, then -0.25; "12.34.56" is 12.34, then .56); a word that begins with no
+/// number sets fValue to 0 (Malformed) and reading goes on.
 ItemStatus ReadFloatItem(std::istream& in, float& fValue);
 
 /// Read nCount items into pValues: the integers of a pattern file as floats,

@@ -15,9 +15,10 @@ struct NetCase {
     const char* szName;
     int nCommand;
     int nRecognize;       ///< the recognition button of the command's own network
-    int nOtherRecognize;  ///< the other network's, which the command leaves alone
+    int nOtherRecognize;  ///< the other network's
     const char* szClasses;
-    bool bRecognizeEnabledAfter;  ///< after a confirmed dialog
+    /// After a confirmed run that loads no picture while an opened one stays shown.
+    bool bRecognizeEnabledAfter;
     std::map<char, int> counts;   ///< of the sample directory of CountsLoadedPicturesPerClass
     const char* szReportEnd;      ///< the last lines of that report, spelt out
 };
@@ -92,14 +93,15 @@ TEST_P(ClassifyCommand, CountsLoadedPicturesPerClass) {
 
     Classify(strDir + "/notes.txt");
 
-    const std::vector<std::string> messages = {msg::kUnsupportedPicture, msg::FileOpenError(ENOENT, strDir + "/gone.bmp"),
+    const std::vector<std::string> messages = {msg::kUnsupportedPicture, msg::FileOpenError(ENOENT),
                                                msg::kUnsupportedPicture};
     EXPECT_EQ(m_prompts.Messages(), messages);
     const std::string strReport = ReadFile(m_dir / "klasifikacija/uzorci.txt");
     EXPECT_EQ(strReport, ExpectedReport(c.counts));
     EXPECT_TRUE(strReport.ends_with(c.szReportEnd)) << strReport;
-    EXPECT_EQ(Enabled(c.nRecognize), c.bRecognizeEnabledAfter);
-    EXPECT_TRUE(Enabled(c.nOtherRecognize));
+    // Other pictures came on screen than the one in pixels_val.txt.
+    EXPECT_FALSE(Enabled(c.nRecognize));
+    EXPECT_FALSE(Enabled(c.nOtherRecognize));
     EXPECT_TRUE(Enabled(c.nCommand));
     // The last entry is the directory sub.bmp: its path stays, and no picture
     // is shown since gone.bmp failed after the last one that loaded.
@@ -114,13 +116,17 @@ TEST_P(ClassifyCommand, CountsLoadedPicturesPerClass) {
 TEST_P(ClassifyCommand, DirectoryWithoutPicturesReplacesTheReportWithZeros) {
     const NetCase& c = GetParam();
     const std::string strDir = MakeSamples("prazno", {});
+    const std::string strPictures = MakeSamples("slike", {{"1.bmp", '8'}});
+    OpenPicture(strPictures + "/1.bmp");
     WriteFile(m_dir / "klasifikacija/prazno.txt", "an earlier report\n");
     Classify(strDir + "/notes.txt");
     EXPECT_TRUE(m_prompts.Messages().empty());
     EXPECT_EQ(ReadFile(m_dir / "klasifikacija/prazno.txt"), ExpectedReport({}));
     EXPECT_TRUE(Dlg().LastClassification().bReportWritten);
-    // MLP2's recognition opens up after a confirmed run even when nothing loaded.
+    // MLP2's recognition opens up after a confirmed run, the opened picture
+    // being still on screen and in pixels_val.txt.
     EXPECT_EQ(Enabled(c.nRecognize), c.bRecognizeEnabledAfter);
+    EXPECT_TRUE(Enabled(c.nOtherRecognize));
 }
 
 TEST_P(ClassifyCommand, MissingReportDirectoryLosesTheCounts) {
@@ -133,7 +139,7 @@ TEST_P(ClassifyCommand, MissingReportDirectoryLosesTheCounts) {
     EXPECT_FALSE(fs::exists(m_dir.Path() / "klasifikacija"));
     EXPECT_FALSE(Dlg().Picture().isNull());  // the walk itself ran
     EXPECT_EQ(Dlg().PicturePath(), "");
-    EXPECT_EQ(Enabled(c.nRecognize), c.bRecognizeEnabledAfter);
+    EXPECT_FALSE(Enabled(c.nRecognize));
     EXPECT_FALSE(Window().WaitCursorShown());
 }
 
@@ -164,7 +170,7 @@ TEST_P(ClassifyCommand, PicturesWithoutAWorkingFileAreNotCountedNorReported) {
             EXPECT_EQ(Dlg().LastClassification().strWorkingFileNotWritten, path.string());
             EXPECT_FALSE(Dlg().LastClassification().bReportWritten);
             if (!bDirectory) EXPECT_EQ(ReadFile(path.string()), "earlier pattern\n") << strName;
-            EXPECT_EQ(Enabled(c.nRecognize), c.bRecognizeEnabledAfter);
+            EXPECT_FALSE(Enabled(c.nRecognize));
             fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
             fs::remove_all(path);
         }
@@ -183,8 +189,9 @@ TEST_P(ClassifyCommand, CancelledDialogDisablesRecognitionAndWritesNothing) {
     OpenPicture(strDir + "/1.bmp");
     Classify(std::nullopt);
     EXPECT_TRUE(m_prompts.Messages().empty());
+    // No picture is shown any more, so neither network recognises one.
     EXPECT_FALSE(Enabled(c.nRecognize));
-    EXPECT_TRUE(Enabled(c.nOtherRecognize));
+    EXPECT_FALSE(Enabled(c.nOtherRecognize));
     EXPECT_TRUE(Dlg().Picture().isNull());
     EXPECT_EQ(Dlg().PicturePath(), "");
     EXPECT_TRUE(fs::is_empty(m_dir.Path() / "klasifikacija"));

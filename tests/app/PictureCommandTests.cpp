@@ -153,7 +153,7 @@ TEST_F(PictureCommands, CancelledDialogClearsPictureAndRecognition) {
 struct BadPictureCase {
     const char* szName;
     const char* szFile;     ///< created in pictures/ with the content below, unless null
-    const char* szContent;
+    const char* szContent;  ///< "/" makes the file a directory
     std::vector<std::string> messages;
 };
 
@@ -166,12 +166,15 @@ TEST_P(BadPicture, IsReportedAndNothingIsShown) {
     Initialise(IDC_TRAINED_WEIGHTS);
     Open(m_dir / "pictures/sample.bmp");
     const std::string strPattern = ReadFile(m_dir / "pixels_val.txt");
-    if (c.szContent) WriteFile(m_dir / (std::string("pictures/") + c.szFile), c.szContent);
+    if (c.szContent && std::string(c.szContent) == "/")
+        std::filesystem::create_directory(m_dir.Path() / "pictures" / c.szFile);
+    else if (c.szContent)
+        WriteFile(m_dir / (std::string("pictures/") + c.szFile), c.szContent);
     Open(m_dir / (std::string("pictures/") + c.szFile));
     std::vector<std::string> want = c.messages;
-    // The message of a file that does not open names it.
+    // A file that does not open: the reason alone, no line naming the file.
     for (std::string& strMessage : want)
-        if (strMessage == "@missing") strMessage = msg::FileOpenError(ENOENT, m_dir / (std::string("pictures/") + c.szFile));
+        if (strMessage == "@missing") strMessage = "File open error: No such file or directory!";
     EXPECT_EQ(m_prompts.Messages(), want);
     EXPECT_TRUE(Dlg().Picture().isNull());
     EXPECT_EQ(PathText(), "");
@@ -182,6 +185,8 @@ TEST_P(BadPicture, IsReportedAndNothingIsShown) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, BadPicture,
     ::testing::Values(BadPictureCase{"Missing", "nothing.bmp", nullptr, {"@missing", msg::kUnsupportedPicture}},
+                      BadPictureCase{"Directory", "folder.bmp", "/",
+                                     {"File open error: Is a directory!", msg::kUnsupportedPicture}},
                       BadPictureCase{"Text", "notes.txt", "not a picture\n", {msg::kUnsupportedPicture}},
                       BadPictureCase{"Empty", "empty.bmp", "", {msg::kUnsupportedPicture}}),
     [](const auto& info) { return std::string(info.param.szName); });
@@ -193,7 +198,7 @@ TEST_F(PictureCommands, UnwritablePatternFileIsReported) {
     Open(m_dir / "pictures/sample.bmp");
     EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kPixelsValNotWritten});
     EXPECT_FALSE(Dlg().Picture().isNull());
-    EXPECT_FALSE(Enabled(IDC_RECOGNIZE_CHAR));  // left as it was
+    EXPECT_FALSE(Enabled(IDC_RECOGNIZE_CHAR));
 }
 
 // While another process holds the working directory, a command on the

@@ -195,7 +195,7 @@ TEST_F(PlateTest, SingleCommandReportsEachPictureThatDoesNotLoad) {
     WriteFile(strPlate + "/2.bmp", "text, not a picture");
     fs::create_symlink(strPlate + "/gone", strPlate + "/3.bmp");  // listed, but does not open
     RecognizePlate(strPlate + "/notes.txt");
-    const std::vector<std::string> expected = {msg::kUnsupportedPicture, msg::FileOpenError(ENOENT, strPlate + "/3.bmp"),
+    const std::vector<std::string> expected = {msg::kUnsupportedPicture, msg::FileOpenError(ENOENT),
                                                msg::kUnsupportedPicture};
     EXPECT_EQ(m_prompts.Messages(), expected);
     ExpectPlate("H", "ZG");
@@ -299,7 +299,7 @@ TEST_F(PlateTest, BatchSkipsPicturesThatDoNotLoadAndSaysOnlyWhatDoesNotOpen) {
     fs::create_symlink(strPlate + "/gone", strPlate + "/3.bmp");
     WriteBmp24(strPlate + "/5.bmp", 21, 32, std::vector<std::uint32_t>(21 * 32, 0x00FFFFFF));
     RecognizePlates(m_plates / "root/notes.txt");
-    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::FileOpenError(ENOENT, strPlate + "/3.bmp")});
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::FileOpenError(ENOENT)});
     EXPECT_EQ(Report(), std::string(kReportHeader) + "a : H : ZG?\n");
 }
 

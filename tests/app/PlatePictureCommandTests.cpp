@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(Window().IsControlEnabled(IDC_RECOGNIZE_PLATE));
     }
 
-    /// Opens the context menu and chooses "Read plate picture..." when it is
+    /// Opens the context menu and chooses "Raspoznaj tablicu sa slike..." when it is
     /// enabled; returns whether it was, nothing when the menu lacks it.
     std::optional<bool> ChooseReadPlatePicture() {
         std::optional<bool> enabled;
@@ -42,7 +42,7 @@ protected:
             if (!pMenu) return;
             QAction* pAction = pMenu->findChild<QAction*>(QStringLiteral("readPlatePicture"));
             pMenu->close();
-            if (!pAction || pAction->text() != QStringLiteral("Read plate picture...")) return;
+            if (!pAction || pAction->text() != QStringLiteral("Raspoznaj tablicu sa slike...")) return;
             enabled = pAction->isEnabled();
             if (*enabled) pAction->trigger();
         });

@@ -784,9 +784,11 @@ void PrintTo(const BlockedWeightsCase& c, std::ostream* os) { *os << c.name; }
 class BlockedWeights : public TrainingTest, public ::testing::WithParamInterface<BlockedWeightsCase> {};
 
 // The trained pair is one set: when either file cannot be written, the file
-// is named, neither old file changes, no temporary file stays, and the run is
-// not reported as a success.
-TEST_P(BlockedWeights, KeepTheOldPairAndFailTheRun) {
+// is named, neither old file changes and no temporary file stays. The run is
+// not called a success, yet its network stays loaded and usable (the very
+// weights an unblocked run saves), the controls as after a run, and the log
+// ends saying that the weights were not saved.
+TEST_P(BlockedWeights, KeepTheOldPairAndTheTrainedNetwork) {
     const BlockedWeightsCase& c = GetParam();
     const NetworkGroup& group = c.bMlp2 ? kMlp2Group : kMlpGroup;
     WriteOneHotNets();
@@ -802,6 +804,7 @@ TEST_P(BlockedWeights, KeepTheOldPairAndFailTheRun) {
     }
     Start();
     ASSERT_NO_FATAL_FAILURE(Initialise(group));
+    const std::vector<float> initial = Weights(Net(group));
     {
         // Room for the logs, not for the first weight file.
         std::optional<FileSizeLimit> limit;
@@ -816,10 +819,25 @@ TEST_P(BlockedWeights, KeepTheOldPairAndFailTheRun) {
     else
         EXPECT_EQ(Read(strBlocked), "old blocked layer\n");
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
-    EXPECT_EQ(Read(group.szMeanErrorLog).find("uspjesno"), std::string::npos);
-    EXPECT_TRUE(Enabled(group.nTrainId));
-    EXPECT_FALSE(Enabled(group.nClassifyId));
+    const std::string strLog = Read(group.szMeanErrorLog);
+    EXPECT_EQ(strLog.find("uspjesno"), std::string::npos);
+    EXPECT_EQ(strLog.substr(strLog.rfind('\n') + 1), msg::kTrainedWeightsNotSaved);
+    EXPECT_EQ(Text1003().substr(Text1003().rfind('\n') + 1), msg::kTrainedWeightsNotSaved);
+    EXPECT_FALSE(Enabled(group.nTrainId));
+    EXPECT_TRUE(Enabled(group.nClassifyId));
+    EXPECT_EQ(Enabled(IDC_RECOGNIZE_PLATE), !c.bMlp2);
     for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) EXPECT_TRUE(Enabled(nId)) << nId;
+    const std::vector<float> kept = Weights(Net(group));
+    EXPECT_NE(kept, initial);
+
+    // The same run with room to save trains the same network.
+    fs::remove_all(m_dir.Path() / strBlocked);
+    m_prompts.ClearMessages();
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Initialise(group));
+    Train(group, Params(1, 0.1f, 0.1f, 20));
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(Weights(Net(group)), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Training, BlockedWeights, ::testing::Values(

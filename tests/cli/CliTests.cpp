@@ -245,7 +245,8 @@ protected:
 };
 
 // A trained set that cannot be written: exit 1, the file named, no success
-// text, both old files unchanged, no temporary file left.
+// text but the run's end saying so, both old files unchanged, no temporary
+// file left.
 TEST_P(CliWriteFailure, TrainKeepsTheOldSet) {
     const WriteFailure& c = GetParam();
     Train();
@@ -257,6 +258,7 @@ TEST_P(CliWriteFailure, TrainKeepsTheOldSet) {
     EXPECT_NE(result.strErr.find("Nije uspjelo otvaranje datoteke:\n" + Work(c.file)), std::string::npos)
         << result.strErr;
     EXPECT_EQ(result.strOut.find("uspjesno"), std::string::npos) << result.strOut;
+    EXPECT_NE(result.strErr.find("\nTezine nisu spremljene!\n"), std::string::npos) << result.strErr;
     if (c.blocker != Blocker::Directory) {
         EXPECT_EQ(ReadFile(Work("trained_w12f.mlp")), strOld1);
         EXPECT_EQ(ReadFile(Work("trained_w23f.mlp")), strOld2);
@@ -840,7 +842,7 @@ TEST(PlatePicture, PicturesWithoutAPlateFailWithAClearMessage) {
     EXPECT_EQ(plate.strErr, "Na slici nije pronadjena registarska tablica!\n");
     const RunResult text = RunCli({"-C", work.string(), "plate", strText}, scratch);
     EXPECT_EQ(text.nStatus, 1);
-    EXPECT_EQ(text.strErr, "The file holds no picture that can be read!\n");
+    EXPECT_EQ(text.strErr, "Datoteka ne sadrzi sliku koja se moze procitati!\n");
 
     const RunResult segment = RunCli({"segment", strBlank, (root.Path() / "out").string()}, scratch);
     EXPECT_EQ(segment.nStatus, 1);

@@ -152,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReadNodeInputs, ::testing::Values(
     ReadCase{"EmptyStreamZeroesAll", false, "", {0.0f, 0.0f, 0.0f}, false},
     ReadCase{"Decimals", true, "0.5 -1e-3 2", {0.5f, -0.001f, 2.0f}, true},
     ReadCase{"WordReadsAsZeroAmongDecimals", true, "x 1.5 2", {0.0f, 1.5f, 2.0f}, true},
-    ReadCase{"ThreePointedTokenGivesItsFirstDecimalAndStops", true, "12.34.56 1.5 x", {12.34f, 0.0f, 0.0f}, false},
+    ReadCase{"ThreePointedTokenGivesTwoDecimals", true, "12.34.56 1.5 x", {12.34f, 0.56f, 1.5f}, true},
+    ReadCase{"MinusStartsTheNextInteger", false, "5-3 1", {5.0f, -3.0f, 1.0f}, true},
+    ReadCase{"MinusStartsTheNextDecimal", true, "0.5-0.25x 1", {0.5f, -0.25f, 0.0f}, false},
     ReadCase{"CtrlZAfterTheLastDecimal", true, "0.5 1 0.25\x1A", {0.5f, 1.0f, 0.25f}, true},
     ReadCase{"ShortDecimalStreamZeroesTheRest", true, "0.25", {0.25f, 0.0f, 0.0f}, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -130,11 +130,12 @@ struct StopCase {
 };
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
-class ReadingStops : public PatternFiles, public ::testing::WithParamInterface<StopCase> {};
+class JoinedBytes : public PatternFiles, public ::testing::WithParamInterface<StopCase> {};
 
-// A number followed directly by other bytes (an editor's Ctrl-Z, a comment)
-// is taken, and the inputs after it read as nothing was there.
-TEST_P(ReadingStops, AfterANumberFollowedByOtherBytes) {
+// A number followed directly by other bytes is taken as formatted input takes
+// it: bytes that can start a number feed the next input; others (an editor's
+// Ctrl-Z, a comment) stop the reading, and the inputs after it read as 0.
+TEST_P(JoinedBytes, ReadAsFormattedInput) {
     const StopCase& c = GetParam();
     auto pMlp = SwitchNet();
     ASSERT_EQ(1, pMlp->ClassifyPatternFile(Write("before", "5 5")));  // inputs that must not linger
@@ -143,11 +144,14 @@ TEST_P(ReadingStops, AfterANumberFollowedByOtherBytes) {
     EXPECT_EQ(c.wantInputs, Outputs(*pMlp, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ReadingStops, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Examples, JoinedBytes, ::testing::Values(
     StopCase{"PatternEndingInCtrlZ", false, "0 1\x1A", {0.0f, 1.0f}},
     StopCase{"PatternCommentAfterTheFirstItem", false, "1;comment 1", {1.0f, 0.0f}},
     StopCase{"ProjectionEndingInCtrlZ", true, "0.75 0.125\x1A\r\n", {0.75f, 0.125f}},
-    StopCase{"ProjectionThreePointedToken", true, "12.34.56 0.5", {12.34f, 0.0f}}),
+    StopCase{"PatternMinusStartsTheNextItem", false, "1-1", {1.0f, -1.0f}},
+    StopCase{"PatternPointStops", false, "1.5 1", {1.0f, 0.0f}},
+    StopCase{"ProjectionThreePointedTokenGivesTwoNumbers", true, "12.34.56 0.5", {12.34f, 0.56f}},
+    StopCase{"ProjectionMinusStartsTheNextItem", true, "0.5-0.25", {0.5f, -0.25f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PatternFiles, MissingFileLeavesThePreviousPass) {

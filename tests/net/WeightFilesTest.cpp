@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, WeightLayout, ::testing::Values(
     LayoutCase{"RegroupedAcrossNodes", "0.1\n0.2 0.3 0.4\n\n  0.5\t0.6\n", "-0.7 0.8 0.9\n-1.0"},
     LayoutCase{"NumbersAfterTheLastIgnored", "0.1 0.2 0.3 0.4 0.5 0.6 7 8 junk", "-0.7 0.8 0.9 -1 x"},
     LayoutCase{"OtherNotations", "1e-1 +0.2 .3 0.4 0.5 0.6", "-7e-1 0.8 0.9 -1."},
+    LayoutCase{"NumbersJoinedAsFormattedInputReadsThem", "0.1+0.2+.3 0.4.5 0.6", "-0.7+0.8 0.9-1"},
     LayoutCase{"CtrlZAfterTheLastWeight", "0.1 0.2 0.3 0.4 0.5 0.6\x1A", "-0.7 0.8 0.9 -1 \r\n\x1A"},
     LayoutCase{"CommentAfterTheLastWeight", "0.1 0.2 0.3 0.4 0.5 0.6;end", "-0.7 0.8 0.9 -1;end 5"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, RefusedWeights, ::testing::Values(
     RefusedCase{"SecondFileShort", "0.5 0.5 0.5 0.5 0.5 0.5", "0.5 0.5 0.5"},
     RefusedCase{"FirstFileEmpty", "", "0.5 0.5 0.5 0.5"},
     RefusedCase{"GarbageInFirst", "0.1 0.2 abc 0.4 0.5 0.6", "0.5 0.5 0.5 0.5"},
-    RefusedCase{"GarbageInSecond", "0.5 0.5 0.5 0.5 0.5 0.5", "0.5 0.5 12.34.56 0.5"},
+    RefusedCase{"GarbageInSecond", "0.5 0.5 0.5 0.5 0.5 0.5", "0.5 0.5 0.5 x0.5"},
     RefusedCase{"CommaDecimal", "0,1 0.2 0.3 0.4 0.5 0.6", "0.5 0.5 0.5 0.5"},
     RefusedCase{"CtrlZBeforeTheLastWeight", "0.1 0.2 0.3 0.4 0.5\x1A 0.6", "0.5 0.5 0.5 0.5"}),
     [](const auto& info) { return std::string(info.param.name); });
