@@ -50,7 +50,7 @@ PhotoReading CVelmorDlg::ReadPlates(const std::uint32_t* pPixels, int nWidth, in
 }
 
 PhotoReader& CVelmorDlg::Photos() {
-    // The detector's cascades take a while to load: once, when first needed.
+    // One reader serves every picture, keeping its buffers between them.
     if (!m_pPhotoReader) m_pPhotoReader = std::make_unique<PhotoReader>(*m_pMlp, m_pPatternBuf.get(), kPatternBufSize);
     return *m_pPhotoReader;
 }

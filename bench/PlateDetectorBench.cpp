@@ -34,15 +34,12 @@ void BM_FindPlateRegions(benchmark::State& state, cv::Size size, std::vector<Sce
     state.counters["regions"] = double(nRegions);
 }
 
-const std::vector<SceneCar> kOneCar = {{{700, 420}, 150, 3}};
-const std::vector<SceneCar> kThreeCars = {{{900, 2000}, 420}, {{2300, 1500}, 250, -5, 0.5}, {{3300, 2300}, 600, 4, 1.4}};
-
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_FindPlateRegions, Frame1280x720, cv::Size(1280, 720), kOneCar, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FindPlateRegions, Frame1280x720EdgesOnly, cv::Size(1280, 720), kOneCar, false)
+BENCHMARK_CAPTURE(BM_FindPlateRegions, Frame1280x720, cv::Size(1280, 720), kOneCarFrame, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindPlateRegions, Frame1280x720EdgesOnly, cv::Size(1280, 720), kOneCarFrame, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FindPlateRegions, Photo4000x3000, cv::Size(4000, 3000), kThreeCars, true)
+BENCHMARK_CAPTURE(BM_FindPlateRegions, Photo4000x3000, cv::Size(4000, 3000), kThreeCarsPhoto, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FindPlateRegions, Photo4000x3000EdgesOnly, cv::Size(4000, 3000), kThreeCars, false)
+BENCHMARK_CAPTURE(BM_FindPlateRegions, Photo4000x3000EdgesOnly, cv::Size(4000, 3000), kThreeCarsPhoto, false)
     ->Unit(benchmark::kMillisecond);

@@ -50,11 +50,13 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
 
     // Candidates are compared by the picture alone; the reader then splits
     // what blur ran together on the one that wins.
-    // A tight crop of a plate photographed at an angle holds a slanted row,
+    // A tight crop (twice as wide as tall at least) of a plate photographed
+    // at an angle holds a slanted row,
     // which the row's grouping takes for characters of different lines: it
     // is read levelled, and counts as much as the regions found in it, which
     // share its slant.
-    const std::optional<double> slope = RowSlope(work);
+    const bool bCrop = work.cols >= 2 * work.rows;
+    const std::optional<double> slope = bCrop ? RowSlope(work) : std::nullopt;
     const bool bSlanted = slope && std::abs(*slope) > kLevelSlope;
     std::vector<Candidate> candidates{
         ReadQuad(work, bSlanted ? LevelledWholePicture(work, *slope) : WholePicture(work), 0.0, {})};

@@ -62,9 +62,7 @@ void Judge(const std::vector<std::vector<double>>& shares, FoundPlate& found) {
 }  // namespace
 
 PhotoReader::PhotoReader(CMlp& mlp, int* pPatternBuf, int nBufLen)
-    : m_mlp(mlp), m_pPatternBuf(pPatternBuf), m_nBufLen(nBufLen) {
-    m_detector.Load();
-}
+    : m_mlp(mlp), m_pPatternBuf(pPatternBuf), m_nBufLen(nBufLen) {}
 
 std::vector<std::vector<double>> PhotoReader::Shares(const std::vector<CutCharacter>& characters) {
     std::vector<std::vector<double>> shares;
@@ -125,7 +123,11 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
     std::vector<cv::Rect> regions{cv::Rect(0, 0, nWidth, nHeight)};
     // A detector's box may hold one group of the characters only; the
     // cutter finds the plate's own ground in a wider one.
-    for (const PlateRegion& region : m_detector.FindPlateRegions(pPixels, nWidth, nHeight)) {
+    // Debian's plate cascades, trained on Russian plates, found no plate here
+    // that the edges did not, at a third of the photo's time: edges alone.
+    DetectorOptions options;
+    options.bUseCascades = false;
+    for (const PlateRegion& region : m_detector.FindPlateRegions(pPixels, nWidth, nHeight, options)) {
         const cv::Rect box = region.BoundingBox();
         const int nWider = static_cast<int>(kRegionWidening * box.width), nTaller = static_cast<int>(kRegionWidening * box.height);
         regions.push_back(cv::Rect(box.x - nWider, box.y - nTaller, box.width + 2 * nWider, box.height + 2 * nTaller));

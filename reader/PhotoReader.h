@@ -45,9 +45,7 @@ struct PhotoReading {
 class PhotoReader {
 public:
     /// Reads with mlp through pPatternBuf (nBufLen entries), as the plate
-    /// commands feed a picture. The detector's cascades are loaded from
-    /// their default place when there; without them regions come from
-    /// edges alone.
+    /// commands feed a picture. Regions come from the detector's edges.
     PhotoReader(CMlp& mlp, int* pPatternBuf, int nBufLen);
 
     /// The plates in a picture (rows bottom first, 0x00RRGGBB), best first:

@@ -63,6 +63,7 @@ function found(corners, name,    c, k, x0, y0, x1, y1, ix, iy, inter, uni, cx, c
     anyfound = 0; bestfound = 0; exact = 0; best = "(none)"
     for (i = 1; i <= np; i++) {
         if (plates[i] == "") continue
+        sub(/^, /, "", plates[i])
         split(plates[i], p, ";")
         if (found(p[1], name)) { anyfound = 1; if (i == 1) bestfound = 1 }
         if (i == 1) { best = p[2]; exact = (p[2] == treg[name]) }

@@ -23,3 +23,9 @@ using PlateCorners = std::array<cv::Point2f, 4>;
 /// black characters. Returns the plates' corners in the order of cars.
 std::vector<PlateCorners> RenderScene(cv::Mat& scene, cv::Size size, const std::vector<SceneCar>& cars,
                                       unsigned nSeed = 7);
+
+/// The scenes the benchmarks time: a 1280 x 720 frame with one car, and a
+/// 4000 x 3000 photo with three (one shaded, one in glaring sun).
+inline const std::vector<SceneCar> kOneCarFrame = {{{700, 420}, 150, 3}};
+inline const std::vector<SceneCar> kThreeCarsPhoto = {
+    {{900, 2000}, 420}, {{2300, 1500}, 250, -5, 0.5}, {{3300, 2300}, 600, 4, 1.4}};
