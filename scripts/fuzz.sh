@@ -13,7 +13,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build-fuzz"
 TOTAL="${1:-60}"
-HARNESSES=(description weights pattern_file projection_file text_items propagation picture plate_syntax plate_cutter training_fields)
+HARNESSES=(description weights pattern_file projection_file text_items propagation picture any_format_picture plate_syntax plate_cutter training_fields)
 PACKAGES=(cmake ninja-build clang libclang-rt-14-dev qt6-base-dev googletest libgtest-dev libopencv-core-dev libopencv-imgproc-dev)
 
 if ! [[ "$TOTAL" =~ ^[0-9]+$ ]] || [ "$TOTAL" -lt "${#HARNESSES[@]}" ]; then
