@@ -4,12 +4,18 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -71,6 +77,8 @@ MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m
     m_fBaseUnitX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
     m_nBaseUnitY = metrics.height();
     BuildControls();
+    // A plate picture dropped on the window is read as the context menu reads one.
+    setAcceptDrops(true);
     setFixedSize(DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size());
     m_pCurve = new TrainingCurveWindow(this);
     connect(m_pCurve, &TrainingCurveWindow::EscapePressed, this, [this] {
@@ -225,6 +233,28 @@ void MainWindow::paintEvent(QPaintEvent* pEvent) {
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* pEvent) { ContextMenu()->exec(pEvent->globalPos()); }
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+std::optional<QString> DroppedFile(const QMimeData* pMime) {
+    if (!pMime || !pMime->hasUrls() || pMime->urls().size() != 1 || !pMime->urls().front().isLocalFile())
+        return std::nullopt;
+    return pMime->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (DroppedFile(pEvent->mimeData()) && !m_dlg.IsTraining()) pEvent->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* pEvent) {
+    const std::optional<QString> file = DroppedFile(pEvent->mimeData());
+    if (!file) return;
+    pEvent->acceptProposedAction();
+    m_dlg.OnPlatePictureDropped(QFile::encodeName(*file).toStdString());
+}
 
 std::unique_ptr<QMenu> MainWindow::ContextMenu() {
     auto pMenu = std::make_unique<QMenu>(this);

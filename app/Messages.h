@@ -64,6 +64,8 @@ inline constexpr const char* kNoPlateCharacters = "Na tablici nisu pronadjeni zn
 
 inline constexpr const char* kOpenPictureTitle = "Open picture file";
 inline constexpr const char* kPlatePictureTitle = "Otvori sliku tablice";
+inline constexpr const char* kPlatePictureNeedsTrainedWeights =
+    "Za raspoznavanje tablice sa slike oznacite \"Podesene tezine\" i kliknite \"Inicijaliziraj mrezu\"!";
 inline constexpr const char* kDirectoryDialogTitle = "Select a file - all files in directory will be processed";
 inline constexpr const char* kSubdirectoriesDialogTitle =
     "Select a file - all files in subdirectories will be processed";

@@ -17,6 +17,17 @@ void CVelmorDlg::OnReadPlatePicture() {
     SetWaitCursor(false);
 }
 
+void CVelmorDlg::OnPlatePictureDropped(const std::string& strPath) {
+    if (IsTraining()) return;
+    if (!m_controls.IsControlEnabled(IDC_RECOGNIZE_PLATE)) {
+        Message(msg::kPlatePictureNeedsTrainedWeights);
+        return;
+    }
+    SetWaitCursor(true);
+    ReadPlatePicture(strPath);
+    SetWaitCursor(false);
+}
+
 bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
     m_strCountryCode.clear();

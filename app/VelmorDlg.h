@@ -63,6 +63,9 @@ public:
     void OnRecognizeCharMlp2();   // 1042
     void OnClassifySamplesMlp2(); // 1043
     void OnReadPlatePicture();    // context menu "Raspoznaj tablicu sa slike..."
+    /// A picture dropped on the window: read as a plate picture when the
+    /// context menu's entry would be, otherwise a message says what to do.
+    void OnPlatePictureDropped(const std::string& strPath);
 
     /// Reads the plate in one picture file: shows the picture, cuts its
     /// characters, classifies them into the country code and the

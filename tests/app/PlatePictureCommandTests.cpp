@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QTimer>
 
@@ -50,6 +54,19 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, Window().mapToGlobal(at));
         QApplication::sendEvent(&Window(), &event);
         return enabled;
+    }
+
+    /// Drags urls onto the window and drops them there; true when the window took the drag.
+    bool Drop(const QList<QUrl>& urls) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        const QPoint at(20, 20);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Window(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Window(), &drop);
+        return drop.isAccepted();
     }
 
     static std::string Fixture(const char* szName) { return std::string(VELMOR_CUTTER_FIXTURES) + "/" + szName; }
@@ -119,6 +136,27 @@ TEST_F(PlatePictureTest, WaitsForTrainedWeightsAsRecognisingAPlateDoes) {
     StartWithShippedNetwork(false);
     EXPECT_EQ(ChooseReadPlatePicture(), false);
     EXPECT_TRUE(m_prompts.FileRequests().empty());
+    // A dropped picture says what to do first instead of doing nothing.
+    Drop({QUrl::fromLocalFile(QString::fromStdString(Fixture("hr-vu2277o.bmp")))});
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kPlatePictureNeedsTrainedWeights});
+    EXPECT_EQ(Dlg().Registration(), "");
+}
+
+// A photo dropped on the window is read as the context menu reads it; a drag
+// of several files, or of no file, is not taken.
+TEST_F(PlatePictureTest, ReadsAPictureDroppedOnTheWindow) {
+    StartWithShippedNetwork(true);
+    Click(IDC_SYNTAX_CHECK);
+    const QUrl picture = QUrl::fromLocalFile(QString::fromStdString(Fixture("hr-vu2277o.bmp")));
+    EXPECT_FALSE(Drop({picture, picture}));
+    EXPECT_FALSE(Drop({QUrl(QStringLiteral("https://example.org/plate.jpg"))}));
+    EXPECT_EQ(Dlg().Registration(), "");
+    EXPECT_TRUE(Drop({picture}));
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_TRUE(m_prompts.FileRequests().empty());
+    EXPECT_EQ(Dlg().CountryCode(), "HR");
+    EXPECT_EQ(Dlg().Registration(), "VU2277O");
+    EXPECT_FALSE(Window().WaitCursorShown());
 }
 
 }  // namespace
