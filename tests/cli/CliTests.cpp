@@ -323,7 +323,9 @@ TEST_F(Cli, ClassifyFailsWhenThePatternFileCannotBeWritten) {
             << szBlocker << ": " << result.strErr;
         EXPECT_EQ(result.strOut, "") << szBlocker;
         EXPECT_EQ(ReadFile(Work("klasifikacija/pictures.txt")), "earlier report\n") << szBlocker;
-        if (strBlocker != "directory") EXPECT_EQ(ReadFile(Work("pixel_values.txt")), "earlier pattern\n") << szBlocker;
+        if (strBlocker != "directory") {
+            EXPECT_EQ(ReadFile(Work("pixel_values.txt")), "earlier pattern\n") << szBlocker;
+        }
         EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{}) << szBlocker;
         fs::permissions(Work("pixel_values.txt"), fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(Work("pixel_values.txt"));
@@ -536,7 +538,9 @@ TEST_F(Cli, EvaluateCountsWhatRecognitionReadsPerClassWithItsConfusions) {
     for (const auto& [strConfusion, nCount] : confusions)
         EXPECT_NE(result.strOut.find("  " + strConfusion + ": " + std::to_string(nCount) + "\n"), std::string::npos)
             << strConfusion << "\n" << result.strOut;
-    if (confusions.empty()) EXPECT_NE(result.strOut.find("confusions:\n  none\n"), std::string::npos);
+    if (confusions.empty()) {
+        EXPECT_NE(result.strOut.find("confusions:\n  none\n"), std::string::npos);
+    }
 
     EXPECT_EQ(Run({"evaluate"}).nStatus, 2);
     EXPECT_EQ(Run({"evaluate", (m_root / "nowhere")}).nStatus, 1);
