@@ -52,26 +52,6 @@ bool IsCommandControl(const ControlTemplate& c) {
     return c.kind == ControlKind::DefaultButton || c.kind == ControlKind::Button || c.kind == ControlKind::CheckBox;
 }
 
-// Every weight of the network, hidden layer first, for putting them back.
-std::vector<float> AllWeights(const CMlp& net) {
-    std::vector<float> weights;
-    for (int l = 1; l < net.LayerCount(); ++l)
-        for (int j = 0; j < net.LayerSize(l); ++j) {
-            const CCvor& node = net.Node(l, j);
-            weights.insert(weights.end(), node.m_pWeight.get(), node.m_pWeight.get() + node.m_nInputs);
-        }
-    return weights;
-}
-
-void SetAllWeights(CMlp& net, const std::vector<float>& weights) {
-    size_t i = 0;
-    for (int l = 1; l < net.LayerCount(); ++l)
-        for (int j = 0; j < net.LayerSize(l); ++j) {
-            CCvor& node = net.Node(l, j);
-            for (int k = 0; k < node.m_nInputs && i < weights.size(); ++k) node.m_pWeight[k] = weights[i++];
-        }
-}
-
 std::string ElapsedText(long nSeconds) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "Ucenje je trajalo: %02ld sati, %02ld minuta i %02ld sekundi",
@@ -233,7 +213,7 @@ std::unique_ptr<CVelmorDlg::TrainingRun> CVelmorDlg::PrepareTraining(const Netwo
     }
     pRun->nInputs = nInputs;
     pRun->samples = std::move(samples);
-    pRun->weightsBefore = AllWeights(net);
+    pRun->weightsBefore = net.Weights();
 
     m_strPicturePath = group.szStartText;
     UpdateData();
@@ -379,7 +359,7 @@ void CVelmorDlg::FinishTraining() {
     }
     // A run that did not end as its own leaves the network as it found it,
     // ready to train again.
-    if (bFailed || pRun->bStopped) SetAllWeights(Network(group), pRun->weightsBefore);
+    if (bFailed || pRun->bStopped) Network(group).SetWeights(pRun->weightsBefore);
     m_bLastRunStopped = pRun->bStopped && !bFailed;
     m_bLastRunNotSaved = bNotSaved;
     if (bFailed) return;

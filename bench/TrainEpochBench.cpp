@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWeights.h"
+#include "ReferenceSeconds.h"
 #include "CharacterClasses.h"
 #include "LaneKernels.h"
 #include "mlp.h"
@@ -185,12 +186,6 @@ double ThreadSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-// Processor seconds per reference epoch, by hidden-layer size.
-std::map<int, double>& ReferenceSeconds() {
-    static std::map<int, double> seconds;
-    return seconds;
 }
 
 void BM_ReferenceEpoch(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // The training command as the button runs it: parameters dialog answered from
-// a script, 760 sample files loaded from a work directory, 20 epochs with
-// their progress texts and logs, trained weights saved.
+// a script, 760 sample files loaded from a work directory, 20 or 80 epochs
+// with their progress texts and logs, trained weights saved.
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWeights.h"
+#include "ReferenceSeconds.h"
 #include "CharacterClasses.h"
 #include "ControlPanel.h"
 #include "DialogTemplate.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr int kInputs = 640;
 constexpr int kHidden = 64;
 constexpr int kSamplesPerClass = 20;
-constexpr int kEpochs = 20;
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -66,11 +67,19 @@ private:
     fs::path m_path;
 };
 
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 void BM_TrainingCommand(benchmark::State& state) {
+    const int nEpochs = static_cast<int>(state.range(0));
     const WorkDir dir;
     TrainingParameters params = DefaultTrainingParameters();
     params.m_nSamplesPerChar = kSamplesPerClass;
-    params.m_nEpochs = kEpochs;
+    params.m_nEpochs = nEpochs;
+    double fSeconds = 0.0;
 
     for (auto _ : state) {
         // Every run starts from the initial weights in a fresh window.
@@ -85,7 +94,9 @@ void BM_TrainingCommand(benchmark::State& state) {
         prompts.AnswerParameters(params);
         state.ResumeTiming();
 
+        const double fStart = ThreadSeconds();
         dlg.OnTrainNetwork();
+        fSeconds += ThreadSeconds() - fStart;
 
         state.PauseTiming();
         if (!prompts.Messages().empty() || panel.IsControlEnabled(IDC_TRAIN_NETWORK)) {
@@ -98,10 +109,16 @@ void BM_TrainingCommand(benchmark::State& state) {
     // Seconds per epoch, the loading of the samples and the writing of the
     // logs and weights spread over the run's epochs. Measured in CPU time:
     // the command is single-threaded, and CPU time stays steady on a busy machine.
-    state.counters["epoch"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEpochs,
+    state.counters["epoch"] = benchmark::Counter(static_cast<double>(state.iterations()) * nEpochs,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Against the plain loops' own epoch of the same network, when it has run
+    // (it is registered first): the goal is the network's speed-up end to end.
+    const auto found = ReferenceSeconds().find(kHidden);
+    if (found != ReferenceSeconds().end() && fSeconds > 0.0)
+        state.counters["speedup"] =
+            found->second / (fSeconds / (static_cast<double>(state.iterations()) * nEpochs));
 }
 
 }  // namespace
 
-BENCHMARK(BM_TrainingCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrainingCommand)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);

@@ -156,6 +156,7 @@ void PackedNet::Copy(CCvor* const pLayer[3], const LaneKernels& kernels) {
         m_pLogistic[j] = node.IsLogistic();
     }
     m_bInputsShown = false;
+    m_bOutputWeightsChanged = false;
     m_bCopied = true;
 }
 
@@ -252,16 +253,28 @@ void PackedNet::ForwardOutputs() {
     }
 }
 
-void PackedNet::Finish() {
-    m_bBehind = true;
-    if (m_bShared) Sync();
-}
+void PackedNet::Finish() { m_bBehind = true; }
 
 void PackedNet::Sync() {
     if (!m_bBehind) return;
+    m_bBehind = false;
+    // A node re-wired through a reference kept from before would have its new
+    // arrays overwritten, or freed ones written; its own state stands instead.
+    if (m_bShared && !WiredAsCopied(m_pNodes)) {
+        m_bCopied = false;
+        m_bInputsBehind = false;
+        return;
+    }
     WriteBackWeights();
     WriteBackNodes();
-    m_bBehind = false;
+}
+
+void PackedNet::SyncInputs() {
+    if (!m_bInputsBehind) return;
+    CCvor* pInputs = m_pNodes[0];
+    for (int i = 0; i < m_nIn; ++i)
+        if (pInputs[i].m_nInputs >= 1 && pInputs[i].m_pInput) pInputs[i].m_pInput[0] = m_pLastInput[i];
+    m_bInputsBehind = false;
 }
 
 void PackedNet::WriteBackWeights() {
@@ -277,8 +290,10 @@ void PackedNet::WriteBackWeights() {
         }
     }
     std::fill_n(m_pChanged.get(), m_nIn, uint8_t{0});
+    if (!m_bOutputWeightsChanged) return;
     for (int c = 0; c < m_nOut; ++c)
         std::copy_n(m_pW2ByNode.get() + static_cast<size_t>(c) * m_nHidStride, m_nHid, m_pWeightOf[m_nHid + c]);
+    m_bOutputWeightsChanged = false;
 }
 
 // Leaves in the nodes what Propagate would: their outputs, and as every
@@ -309,7 +324,8 @@ void PackedNet::WriteBackNodes() {
 }
 
 void PackedNet::Propagate(const LaneKernels& kernels) {
-    Sync();
+    // The pass reads the input nodes' inputs, which a training step may have left behind.
+    SyncInputs();
     ActivateInputs(nullptr);
     ChooseRows();
     std::fill_n(m_pSum1.get(), m_nHidStride, 0.0f);
@@ -374,5 +390,6 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
                        m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr);
     kernels.markUnusualRows(m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_nHid, m_pUnusual.get());
     for (int r = 0; r < m_nRows; ++r) m_pChanged[m_pOrder[r]] = 1;
+    m_bOutputWeightsChanged = true;
     Finish();
 }

@@ -10,22 +10,19 @@ class CCvor;
 
 /// The hidden and output weights of a three-layer network in the input-major
 /// layout of LaneKernels, with the scratch a forward pass and a training step
-/// need. The network keeps it between calls and says, on every call, whether
-/// references to its nodes may be held outside (CMlp::Node has been called
-/// since the nodes were made):
-/// - while none can be, the copy is the store of record: the nodes are only
-///   brought up to date by Sync, which the network calls before anyone can
-///   look at them, and nothing can change them behind the copy's back;
-/// - once they can be, every call writes back what it changed and leaves the
-///   nodes as the plain loops would, and the copy is taken afresh whenever the
-///   network says the nodes may have been changed, or their wiring changed.
+/// need. The copy is the store of record: forward passes and training steps
+/// leave the nodes behind (but for the output nodes' outputs), and Sync, which
+/// the network calls before anyone reads a node, brings them up to date. The
+/// copy is taken afresh whenever the network says the nodes may have been
+/// changed, or, once nodes have been handed out, their wiring changed.
 class PackedNet {
 public:
     /// Scratch for layers of these sizes; nullptr when it cannot be allocated.
     static std::unique_ptr<PackedNet> Create(int nInputs, int nHidden, int nOutputs);
 
     /// Takes pLayer (the node arrays of the three layers) for the calls that
-    /// follow, copying the weights again when bStale or the wiring changed.
+    /// follow, copying the weights again when bStale, or when bShared (nodes
+    /// have been handed out) and the wiring changed.
     /// The network syncs before it changes or replaces any node itself.
     /// False when the nodes are not wired as this arithmetic assumes: one input
     /// per input node, every other node fed by the whole layer below, and
@@ -34,13 +31,18 @@ public:
 
     /// CMlp::Propagate, and CMlp::TrainStep with the error in fError. Both
     /// leave the output nodes' outputs in place at once; the rest of the nodes'
-    /// state waits for Sync unless the nodes are shared.
+    /// state waits for Sync.
     void Propagate(const LaneKernels& kernels);
     void TrainStep(const LaneKernels& kernels, const float* pInput, const float* pTarget, float fRate,
                    float fMomentum, float& fError);
 
     /// Brings every node up to date with the last call. Cheap when it is.
+    /// Nodes whose arrays were replaced since the copy was taken keep what
+    /// they were given, and the copy is taken afresh on the next call.
     void Sync();
+    /// Brings only the input nodes' inputs up to date, for a caller that is
+    /// about to overwrite them (or reads them to propagate).
+    void SyncInputs();
     bool Behind() const { return m_bBehind; }
 
 private:
@@ -70,6 +72,7 @@ private:
     size_t m_nHidStride, m_nOutStride;
     bool m_bCopied = false;
     bool m_bShared = false;
+    bool m_bOutputWeightsChanged = false;  // m_pW2ByNode is ahead of the output nodes
     bool m_bBehind = false;        // the nodes lag behind the copy
     bool m_bInputsBehind = false;  // the input nodes' inputs too (m_pLastInput)
     bool m_bInputsShown = false;   // m_pXShown is what every hidden node's inputs hold

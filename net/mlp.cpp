@@ -155,6 +155,40 @@ void CMlp::SyncNodes() const {
     m_bNodesBehind = false;
 }
 
+// Enough for a caller that puts new inputs into the input nodes and
+// propagates: the rest of the nodes can stay behind.
+void CMlp::SyncInputNodes() {
+    if (m_pPacked) m_pPacked->SyncInputs();
+}
+
+std::vector<float> CMlp::Weights() const {
+    SyncNodes();
+    std::vector<float> weights;
+    for (int l = 1; l < m_nLayers; ++l)
+        for (int j = 0; j < m_pLayerSize[l]; ++j) {
+            const CCvor& node = m_pLayer[l][j];
+            weights.insert(weights.end(), node.m_pWeight.get(), node.m_pWeight.get() + node.m_nInputs);
+        }
+    return weights;
+}
+
+bool CMlp::SetWeights(const std::vector<float>& weights) {
+    SyncNodes();
+    size_t nCount = 0;
+    for (int l = 1; l < m_nLayers; ++l)
+        for (int j = 0; j < m_pLayerSize[l]; ++j) nCount += static_cast<size_t>(m_pLayer[l][j].m_nInputs);
+    if (nCount != weights.size()) return false;
+    const float* pNext = weights.data();
+    for (int l = 1; l < m_nLayers; ++l)
+        for (int j = 0; j < m_pLayerSize[l]; ++j) {
+            CCvor& node = m_pLayer[l][j];
+            std::copy_n(pNext, node.m_nInputs, node.m_pWeight.get());
+            pNext += node.m_nInputs;
+        }
+    m_bPackedStale = true;
+    return true;
+}
+
 bool CMlp::HasFiniteWeights() const {
     SyncNodes();
     for (int l = 1; l < m_nLayers; ++l)
@@ -270,7 +304,7 @@ int CMlp::ClassifyFile(const std::string& path, ReadNodeInputs readNodeInputs) {
     std::ifstream in = OpenForReading(path, std::ios::binary);
     if (!in.is_open()) return -2;
     if (m_nLayers < 1) return -1;
-    SyncNodes();
+    SyncInputNodes();
     for (int j = 0; j < m_pLayerSize[0]; ++j) readNodeInputs(m_pLayer[0][j], in);
     Propagate();
     return Winner();
@@ -291,7 +325,7 @@ std::string CMlp::ClassifyPattern(const int* pPatternBuf, int nBufLen, int& nCur
     if (nCursor < 0 || nCursor > nBufLen) return "?";
     if (nNeeded > static_cast<long long>(nBufLen) - nCursor) return "?";
     if (nNeeded > 0 && !pPatternBuf) return "?";
-    SyncNodes();
+    SyncInputNodes();
     for (int j = 0; j < m_pLayerSize[0]; ++j) m_pLayer[0][j].SetInputs(pPatternBuf, nCursor);
     Propagate();
     const std::string strChar = MlpClassChar(Winner());

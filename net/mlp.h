@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Cvor.h"
 #include "LaneKernels.h"
@@ -69,6 +70,13 @@ public:
     /// True when every weight of the layers with incoming weights is finite.
     bool HasFiniteWeights() const;
 
+    /// Every weight of the layers with incoming weights, layer 1 first, node
+    /// by node, without handing out a node.
+    std::vector<float> Weights() const;
+    /// Puts back weights as Weights gave them. Returns false, changing
+    /// nothing, when their count is not the network's weight count.
+    bool SetWeights(const std::vector<float>& weights);
+
     /// Forward pass over every layer.
     void Propagate();
 
@@ -114,10 +122,12 @@ public:
 
     int LayerCount() const { return m_nLayers; }
     int LayerSize(int nLayer) const { return m_pLayerSize[nLayer]; }
-    /// A node to read or change, showing the state the last call left. Forward
-    /// passes and training work on a packed copy of the weights, which is taken
-    /// afresh after this call: a node changed through a reference kept from
-    /// before a forward pass or training step is not seen by the ones after it.
+    /// A node to read or change, showing the state the last call left.
+    /// Forward passes and training work on a packed copy of the weights and
+    /// bring the nodes up to date only when one is asked for, so a reference
+    /// shows the state as of this call: ask again after a forward pass or
+    /// training step. A node changed through the reference is seen by the
+    /// next call, one changed through a reference kept from before a call is not.
     CCvor& Node(int nLayer, int nNode) {
         ShareNodes();
         m_bPackedStale = true;
@@ -143,10 +153,12 @@ private:
 
     // The fast arithmetic, present once weights have been loaded; used while
     // the nodes stay wired as loading left them, else the plain loops run.
-    // Until a node has been handed out, the packed copy holds the newest
-    // weights and the nodes catch up only when someone can see them.
+    // The packed copy holds the newest state and the nodes catch up only when
+    // someone can see them; once one has been handed out, every call checks
+    // that the nodes are still wired as they were copied.
     PackedNet* PackedFor();
     void SyncNodes() const;
+    void SyncInputNodes();
     void ShareNodes() const {
         if (m_bNodesBehind) SyncNodes();
         m_bNodesShared = true;

@@ -1048,7 +1048,9 @@ protected:
         for (const char* szName : group.szTrainedWeights) WriteFile(m_dir / szName, std::string("earlier ") + szName);
         Start();
         ASSERT_NO_FATAL_FAILURE(Initialise(group));
-        m_before = Weights(Net(group));
+        // Taken as the window takes them, without handing out a node, so the
+        // run keeps its newest weights packed; they are read back through the nodes.
+        m_before = Net(group).Weights();
     }
 
     /// Runs fn on the window's thread after epoch nEpoch has been shown.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CharacterClasses.h"
 #include "LaneKernels.h"
 #include "NetBuilders.h"
 #include "ReferenceNet.h"
@@ -79,9 +80,9 @@ std::string Shape(int nIn, int nHid, int nOut) {
     return "#3 " + std::to_string(nIn) + " " + std::to_string(nHid) + " " + std::to_string(nOut);
 }
 
-// A network that has handed out no node yet keeps its newest weights to itself
-// and brings the nodes up to date only when one is asked for; once one has
-// been, every call leaves the nodes up to date. Both must give the same bits.
+// A network keeps its newest state to itself and brings the nodes up to date
+// only when one is asked for; once one has been handed out, every call also
+// checks that the nodes are wired as they were copied. Both must give the same bits.
 enum class Nodes { Unshown, Shown };
 
 std::string ModeName(Nodes mode) { return mode == Nodes::Shown ? "Shown" : "Unshown"; }
@@ -207,28 +208,99 @@ TEST_P(EveryPath, ForwardPassMatchesTheReference) {
     }
 }
 
-// A node held from before the calls shows what each call left: the trained
-// weights, the layer below's outputs as inputs, and its own output.
-TEST_P(EveryPath, NodesShowWhatEachCallLeft) {
+// Every bit a node holds: fan-in, kind, threshold, weights, inputs and output.
+std::vector<float> NodeState(const CCvor& node) {
+    std::vector<float> state{static_cast<float>(node.m_nInputs), node.m_fThreshold, node.m_fOutput,
+                             static_cast<float>(node.IsLogistic())};
+    state.insert(state.end(), node.m_pWeight.get(), node.m_pWeight.get() + node.m_nInputs);
+    state.insert(state.end(), node.m_pInput.get(), node.m_pInput.get() + node.m_nInputs);
+    return state;
+}
+
+std::vector<std::vector<float>> NetState(const CMlp& net) {
+    std::vector<std::vector<float>> state;
+    for (int l = 0; l < net.LayerCount(); ++l)
+        for (int j = 0; j < net.LayerSize(l); ++j) state.push_back(NodeState(net.Node(l, j)));
+    return state;
+}
+
+::testing::AssertionResult SameStates(const std::vector<std::vector<float>>& want,
+                                      const std::vector<std::vector<float>>& got) {
+    if (want.size() != got.size()) return ::testing::AssertionFailure() << "node counts differ";
+    for (size_t n = 0; n < want.size(); ++n)
+        if (auto same = SameValues(want[n], got[n]); !same) return same << " in node " << n;
+    return ::testing::AssertionSuccess();
+}
+
+// Nodes are brought up to date when they are asked for, not after every call:
+// one network read after every call (so written back every time) and one read
+// only at the end must hold the same bits in every node, and those of the
+// reference, through training steps, classifications between them and a step
+// that follows a classification.
+TEST_P(EveryPath, NodesReadLateHoldWhatNodesReadAfterEveryCallHold) {
     std::mt19937 rng(11);
     RefNet ref;
     ref.w1 = RandomMatrix(rng, 9, 30);
-    ref.w2 = RandomMatrix(rng, 4, 9);
-    auto pMlp = NetOnPath(ref, GetParam(), Nodes::Unshown);
-    const CMlp& net = *pMlp;
-    const CCvor& hidden = net.Node(1, 3);
-    const CCvor& output = net.Node(2, 1);
-    for (int s = 0; s < 5; ++s) {
-        const std::vector<float> in = RandomInput(rng, 30), t = Target(4, s);
+    ref.w2 = RandomMatrix(rng, 38, 9);
+    auto pEager = NetOnPath(ref, GetParam(), Nodes::Unshown);
+    auto pLazy = NetOnPath(ref, GetParam(), Nodes::Unshown);
+    const std::vector<float> before = ref.Flat();
+    std::vector<int> pixels(30);
+    for (int s = 0; s < 6; ++s) {
+        const std::vector<float> in = RandomInput(rng, 30), t = Target(38, s);
         ref.TrainStep(in, t, 0.5f, 0.9f);
-        pMlp->TrainStep(in.data(), t.data(), 0.5f, 0.9f);
-        ASSERT_TRUE(SameValues(ref.w1[3], std::vector<float>(hidden.m_pWeight.get(), hidden.m_pWeight.get() + 30)));
-        ASSERT_TRUE(SameValues(RefNet::PassedThrough(in),
-                               std::vector<float>(hidden.m_pInput.get(), hidden.m_pInput.get() + 30)));
-        ASSERT_TRUE(SameValues(ref.h, std::vector<float>(output.m_pInput.get(), output.m_pInput.get() + 9)));
-        ASSERT_TRUE(SameValue(ref.h[3], hidden.m_fOutput));
-        ASSERT_TRUE(SameValue(ref.o[1], output.m_fOutput));
+        for (CMlp* pMlp : {pEager.get(), pLazy.get()}) pMlp->TrainStep(in.data(), t.data(), 0.5f, 0.9f);
+        const std::vector<std::vector<float>> eager = NetState(*pEager);
+        // The hidden node's row as a node shows it, against the reference.
+        ASSERT_TRUE(SameValues(ref.w1[3], std::vector<float>(eager[30 + 3].begin() + 4, eager[30 + 3].begin() + 34)));
+        ASSERT_TRUE(SameValue(ref.h[3], eager[30 + 3][2]));
+        if (s % 2 == 1) {
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (static_cast<int>(i) + s) % 4 == 0;
+            for (CMlp* pMlp : {pEager.get(), pLazy.get()}) {
+                int nCursor = 0;
+                pMlp->ClassifyPattern(pixels.data(), 30, nCursor);
+            }
+            EXPECT_EQ(pEager->Winner(), pLazy->Winner());
+            EXPECT_TRUE(SameValue(pEager->WinnerOutput(), pLazy->WinnerOutput()));
+            NetState(*pEager);
+        }
     }
+    EXPECT_TRUE(SameValues(ref.Flat(), pLazy->Weights()));
+    EXPECT_TRUE(SameStates(NetState(*pEager), NetState(*pLazy)));
+    const std::vector<std::vector<float>> lazy = NetState(*pLazy);
+    EXPECT_TRUE(SameValues(ref.w1[3], std::vector<float>(lazy[30 + 3].begin() + 4, lazy[30 + 3].begin() + 34)));
+    EXPECT_FALSE(SameValues(before, ref.Flat())) << "training should move the weights";
+}
+
+// The weights from before a run, taken without handing out a node and put
+// back after it, are where the next steps start: they train as a network
+// that never ran.
+TEST_P(EveryPath, WeightsPutBackAreWhereTheNextStepsStart) {
+    std::mt19937 rng(13);
+    RefNet ref;
+    ref.w1 = RandomMatrix(rng, 8, 20);
+    ref.w2 = RandomMatrix(rng, 5, 8);
+    auto pRun = NetOnPath(ref, GetParam(), Nodes::Unshown);
+    auto pFresh = NetOnPath(ref, GetParam(), Nodes::Unshown);
+    std::vector<std::vector<float>> samples;
+    for (int s = 0; s < 4; ++s) samples.push_back(RandomInput(rng, 20));
+    auto train = [&](CMlp& net, float fRate) {
+        for (size_t s = 0; s < samples.size(); ++s) {
+            const std::vector<float> t = Target(5, static_cast<int>(s));
+            net.TrainStep(samples[s].data(), t.data(), fRate, 0.9f);
+        }
+    };
+
+    const std::vector<float> before = pRun->Weights();
+    EXPECT_TRUE(SameValues(ref.Flat(), before));
+    train(*pRun, 0.7f);
+    EXPECT_FALSE(SameValues(before, pRun->Weights())) << "the run should move the weights";
+    EXPECT_FALSE(pRun->SetWeights(std::vector<float>(before.begin(), before.end() - 1)));
+    ASSERT_TRUE(pRun->SetWeights(before));
+    EXPECT_TRUE(SameValues(before, AllWeights(*pRun)));
+    train(*pRun, 0.5f);
+    train(*pFresh, 0.5f);
+    EXPECT_TRUE(SameStates(NetState(*pFresh), NetState(*pRun)));
 }
 
 TEST_P(EveryPath, WeightChangedThroughANodeIsUsedNext) {
