@@ -169,7 +169,9 @@ TEST_P(ClassifyCommand, PicturesWithoutAWorkingFileAreNotCountedNorReported) {
             EXPECT_EQ(Dlg().LastClassification().nClassified, 0);
             EXPECT_EQ(Dlg().LastClassification().strWorkingFileNotWritten, path.string());
             EXPECT_FALSE(Dlg().LastClassification().bReportWritten);
-            if (!bDirectory) EXPECT_EQ(ReadFile(path.string()), "earlier pattern\n") << strName;
+            if (!bDirectory) {
+                EXPECT_EQ(ReadFile(path.string()), "earlier pattern\n") << strName;
+            }
             EXPECT_FALSE(Enabled(c.nRecognize));
             fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
             fs::remove_all(path);
