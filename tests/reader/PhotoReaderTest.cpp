@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "EnBitmap.h"
 #include "PatternBuffer.h"
 #include "PhotoReader.h"
+#include "ShippedNetwork.h"
 
 namespace {
 
@@ -52,12 +52,8 @@ QImage StreetWithTwoCars() {
 class PhotoReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string strDemo = VELMOR_DEMO_DIR;
-        std::ifstream description(strDemo + "/mlp_s");
-        DescriptionStatus status = DescriptionStatus::Ok;
-        m_pMlp = std::make_unique<CMlp>(description, status);
-        std::ifstream hidden(strDemo + "/trained_w12f.mlp"), output(strDemo + "/trained_w23f.mlp");
-        ASSERT_TRUE(m_pMlp->LoadWeights(hidden, output));
+        m_pMlp = LoadShippedNetwork();
+        ASSERT_NE(m_pMlp, nullptr);
         m_pReader = std::make_unique<PhotoReader>(*m_pMlp, m_buffer.data(), kPatternBufSize);
     }
 

@@ -11,6 +11,7 @@
 #include "PatternBuffer.h"
 #include "PlateReader.h"
 #include "RowNetworks.h"
+#include "ShippedNetwork.h"
 #include "TestFiles.h"
 
 namespace {
@@ -78,12 +79,8 @@ TEST_F(ReadCountryCodeTest, TakesTheDivisionWhoseCodeTheNetworkFavours) {
 class ReadPlateFromPixelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string strDemo = VELMOR_DEMO_DIR;
-        std::ifstream description(strDemo + "/mlp_s");
-        DescriptionStatus status = DescriptionStatus::Ok;
-        m_pMlp = std::make_unique<CMlp>(description, status);
-        std::ifstream hidden(strDemo + "/trained_w12f.mlp"), output(strDemo + "/trained_w23f.mlp");
-        ASSERT_TRUE(m_pMlp->LoadWeights(hidden, output));
+        m_pMlp = LoadShippedNetwork();
+        ASSERT_NE(m_pMlp, nullptr);
     }
 
     CutResult Read(const QImage& picture, PlateCut& cut, PlateReading& reading) {
