@@ -481,7 +481,7 @@ int RunPlatePictures(QCommandLineParser& parser, const std::string& strWorkDir, 
             session.Prompts().Capture([&] { bRead = session.Dlg().ReadPlatePicture(strPicture); });
         if (bRead) result.plates = session.Dlg().LastPlates();
         for (std::size_t k = 0; k < result.plates.size() && (bAll || k == 0); ++k)
-            result.alternatives.push_back(session.Dlg().Photos().Alternatives(result.plates[k], nAlternatives));
+            result.alternatives.push_back(PlateAlternatives(result.plates[k], nAlternatives));
         result.fMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (bProgress) std::fputs("\r\033[K", stderr);
         for (const std::string& strMessage : messages)

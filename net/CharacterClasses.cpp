@@ -18,6 +18,12 @@ std::string MlpClassChar(int nIndex) {
     return ClassChar(kMlpClasses, kMlpClassCount, nIndex);
 }
 
+int MlpClassIndex(char ch) {
+    if (ch == '\0') return -1;
+    const char* pFound = std::char_traits<char>::find(kMlpClasses, kMlpClassCount, ch);
+    return pFound ? static_cast<int>(pFound - kMlpClasses) : -1;
+}
+
 std::string Mlp2ClassChar(int nIndex) {
     return ClassChar(kMlp2Classes, kMlp2ClassCount, nIndex);
 }

@@ -17,5 +17,9 @@ inline constexpr float kMlp2TargetLow = 0.001f;
 /// empty outside 0..37.
 std::string MlpClassChar(int nIndex);
 
+/// Class index of the main network of a code page 1250 character; -1 for
+/// a character that is no class.
+int MlpClassIndex(char ch);
+
 /// Character of a class index of MLP2 (0 1 6 8 B D G I O R); empty outside 0..9.
 std::string Mlp2ClassChar(int nIndex);

@@ -1,22 +1,11 @@
 #include "PhotoReader.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "CharacterClasses.h"
 
 namespace {
-
-// The class of each code page 1250 byte, -1 for none.
-std::array<int, 256> ClassOfByte() {
-    std::array<int, 256> classOf;
-    classOf.fill(-1);
-    for (int i = 0; i < kMlpClassCount; ++i) classOf[static_cast<unsigned char>(MlpClassChar(i).front())] = i;
-    return classOf;
-}
-
-const std::array<int, 256> kClassOf = ClassOfByte();
 
 // Raises of a reading's rank among the readings of a photo.
 constexpr double kWholePictureBonus = 0.1;
@@ -44,14 +33,16 @@ bool SamePlace(const PlateCut& a, const PlateCut& b) {
     return fSmaller > 0 && (boxA & boxB).area() > fSmaller / 3;
 }
 
-// Sets the confidence of a reading from each character's shares.
-void Judge(const std::vector<std::vector<double>>& shares, FoundPlate& found) {
+// Keeps each character's shares with a reading and sets its confidence from them.
+void Judge(std::vector<std::vector<double>> shares, FoundPlate& found) {
+    found.shares = std::move(shares);
+    const std::vector<std::vector<double>>& kept = found.shares;
     const std::string& strReg = found.reading.strRegistration;
     double fLog = 0.0;
     for (std::size_t i = 0; i < strReg.size(); ++i) {
-        const int nClass = kClassOf[static_cast<unsigned char>(strReg[i])];
-        const double fShare = i < shares.size() && nClass >= 0 && nClass < static_cast<int>(shares[i].size())
-                                  ? shares[i][nClass]
+        const int nClass = MlpClassIndex(strReg[i]);
+        const double fShare = i < kept.size() && nClass >= 0 && nClass < static_cast<int>(kept[i].size())
+                                  ? kept[i][nClass]
                                   : 0.0;
         fLog += std::log(std::max(fShare, 1e-12));
     }
@@ -150,10 +141,10 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
     return photo;
 }
 
-std::vector<PlateAlternative> PhotoReader::Alternatives(const FoundPlate& plate, int nCount) {
+std::vector<PlateAlternative> PlateAlternatives(const FoundPlate& plate, int nCount) {
     std::vector<PlateAlternative> alternatives;
     if (nCount <= 0) return alternatives;
-    const std::vector<std::vector<double>> shares = Shares(plate.cut.registration);
+    const std::vector<std::vector<double>>& shares = plate.shares;
     // Beam search: the nCount best prefixes, character by character.
     std::vector<PlateAlternative> beam{{"", 1.0}};
     for (const std::vector<double>& share : shares) {

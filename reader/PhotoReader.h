@@ -31,7 +31,13 @@ struct FoundPlate {
     /// The per-character geometric mean of the same shares, which compares
     /// readings of different lengths.
     double fCharacterConfidence = 0.0;
+    /// Each registration character's shares, class by class.
+    std::vector<std::vector<double>> shares;
 };
+
+/// The nCount most likely registrations of a found plate by the network's
+/// shares of each character, most likely first.
+std::vector<PlateAlternative> PlateAlternatives(const FoundPlate& plate, int nCount);
 
 /// What a picture holds: its plates, best first, and CutResult::Ok when
 /// there is any; otherwise why there is none (NoCharacters: a plate's band
@@ -54,10 +60,6 @@ public:
     /// tall is taken for a crop of one plate and read as a whole, as
     /// ReadPlateFromPixels reads it.
     PhotoReading ReadPlates(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck);
-
-    /// The nCount most likely registrations of a found plate by the
-    /// network's shares of each character, most likely first.
-    std::vector<PlateAlternative> Alternatives(const FoundPlate& plate, int nCount);
 
 private:
     // Reads one region (a box of the picture) into found; false when it holds no plate.

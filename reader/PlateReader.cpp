@@ -1,7 +1,6 @@
 #include "PlateReader.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -44,18 +43,15 @@ FavouredCode Favoured(CMlp& mlp, const std::vector<CutCharacter>& letters, int* 
         std::vector<float>& out = outputs.emplace_back(mlp.LayerSize(nOutput));
         for (int i = 0; i < mlp.LayerSize(nOutput); ++i) out[i] = mlp.Output(i);
     }
-    std::array<int, 256> classOf;
-    classOf.fill(-1);
-    for (int i = 0; i < kMlpClassCount && i < mlp.LayerSize(nOutput); ++i)
-        classOf[static_cast<unsigned char>(MlpClassChar(i).front())] = i;
     std::string strBest;
     double fBest = -std::numeric_limits<double>::infinity();
     for (std::string_view listed : CountryCodes()) {
         if (listed.size() != outputs.size()) continue;
         double fLog = 0;
         for (std::size_t i = 0; i < listed.size(); ++i) {
-            const int nClass = classOf[static_cast<unsigned char>(listed[i])];
-            fLog += std::log(std::max(1e-6, nClass < 0 ? 0.0 : static_cast<double>(outputs[i][nClass])));
+            const int nClass = MlpClassIndex(listed[i]);
+            const bool bOutput = nClass >= 0 && nClass < static_cast<int>(outputs[i].size());
+            fLog += std::log(std::max(1e-6, bOutput ? static_cast<double>(outputs[i][nClass]) : 0.0));
         }
         if (fLog > fBest) {
             fBest = fLog;

@@ -29,6 +29,11 @@ TEST(CharacterClasses, Mlp2TableInOutputNodeOrder) {
     EXPECT_EQ("0168BDGIOR", Table(Mlp2ClassChar, kMlp2ClassCount));
 }
 
+TEST(CharacterClasses, EveryClassCharacterGivesItsIndexBack) {
+    for (int nIndex = 0; nIndex < kMlpClassCount; ++nIndex) EXPECT_EQ(nIndex, MlpClassIndex(MlpClassChar(nIndex).front()));
+    for (const char ch : {'Q', 'a', '?', ' ', '\0', '\xC4'}) EXPECT_EQ(-1, MlpClassIndex(ch)) << static_cast<int>(ch);
+}
+
 TEST(CharacterClasses, IndicesOutsideTheTablesHaveNoCharacter) {
     for (int nIndex : {-2, -1, 38, 1000}) EXPECT_EQ("", MlpClassChar(nIndex)) << nIndex;
     for (int nIndex : {-2, -1, 10, 38}) EXPECT_EQ("", Mlp2ClassChar(nIndex)) << nIndex;

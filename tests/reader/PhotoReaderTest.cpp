@@ -101,7 +101,7 @@ TEST_F(PhotoReaderTest, ListsTheLikeliestReadingsFirst) {
     const PhotoReading photo = Read(StreetWithTwoCars(), false);
     ASSERT_FALSE(photo.plates.empty());
     const FoundPlate& best = photo.plates.front();
-    const std::vector<PlateAlternative> alternatives = m_pReader->Alternatives(best, 5);
+    const std::vector<PlateAlternative> alternatives = PlateAlternatives(best, 5);
     ASSERT_EQ(alternatives.size(), 5u);
     // Without the syntax check the reading is each character's winner.
     EXPECT_EQ(alternatives.front().strRegistration, best.reading.strRegistration);
@@ -111,7 +111,7 @@ TEST_F(PhotoReaderTest, ListsTheLikeliestReadingsFirst) {
         EXPECT_EQ(alternatives[i].strRegistration.size(), best.reading.strRegistration.size());
         EXPECT_NE(alternatives[i].strRegistration, alternatives[0].strRegistration);
     }
-    EXPECT_TRUE(m_pReader->Alternatives(best, 0).empty());
+    EXPECT_TRUE(PlateAlternatives(best, 0).empty());
 }
 
 TEST_F(PhotoReaderTest, RefusesMissingPixels) {
