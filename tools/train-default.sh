@@ -49,25 +49,25 @@ mkdir -p "$data"
 start=$(date +%s)
 "$gen" --seed "$seed" --samples "$samples" "$data" data test
 "$gen" --seed "$plate_seed" --count "$plates" "$data" plate-samples
-for class in $(seq 0 37); do
-    [ "$class" -eq "$left_out_class" ] && continue
-    k=$((samples - 1))
-    for file in $(ls "$data/plate-samples/code" | grep "^${class}_" | sort -t_ -k2 -n | head -n "$cut_share"); do
-        mv "$data/plate-samples/code/$file" "$data/data/${class}_$k.txt"
-        k=$((k - 1))
+# replace_last SOURCE_DIR HIGHEST_INDEX SHARE [LEFT_OUT_CLASS]: up to SHARE of
+# each class's pattern files in SOURCE_DIR (CLASS_N.txt, by N) take the place
+# of the samples of that class from HIGHEST_INDEX down; SOURCE_DIR goes.
+replace_last() {
+    for class in $(seq 0 37); do
+        [ "$class" = "${4:-}" ] && continue
+        k=$2
+        for file in $(ls "$1" | grep "^${class}_" | sort -t_ -k2 -n | head -n "$3"); do
+            mv "$1/$file" "$data/data/${class}_$k.txt"
+            k=$((k - 1))
+        done
     done
-done
+    rm -rf "$1"
+}
+replace_last "$data/plate-samples/code" $((samples - 1)) "$cut_share" "$left_out_class"
 rm -rf "$data/plate-samples"
 # Cut with the network in demo/, as the plate command cuts.
 "$root/tools/real-samples.sh" "$cli" "$root/demo" "$data/real" "$crops"
-for class in $(seq 0 37); do
-    k=$((samples - 1 - cut_share))
-    for file in $(ls "$data/real" | grep "^${class}_" | sort -t_ -k2 -n | head -n "$real_share"); do
-        mv "$data/real/$file" "$data/data/${class}_$k.txt"
-        k=$((k - 1))
-    done
-done
-rm -rf "$data/real"
+replace_last "$data/real" $((samples - 1 - cut_share)) "$real_share"
 generated=$(date +%s)
 echo "generated $samples samples per class, up to $cut_share band letters and $real_share real characters of them cut from plates, in $((generated - start)) s"
 printf '#3\n640\n%s\n38\n' "$hidden" >"$data/mlp_s"
