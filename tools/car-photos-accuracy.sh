@@ -9,15 +9,15 @@
 # PHOTOS_DIR defaults to ../shared/real-plates/car-photos-br beside the checkout.
 set -eu
 [ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: $0 VELMOR_CLI WORKDIR [PHOTOS_DIR]" >&2; exit 2; }
-cli=$1 work=$2 photos=${3:-$(cd "$(dirname "$0")/../.." && pwd)/shared/real-plates/car-photos-br}
+. "$(dirname "$0")/real-crops-part.sh"
+cli=$1 work=$2 photos=${3:-$(real_plates_default car-photos-br)}
 if [ ! -f "$photos/truth.tsv" ]; then
     echo "No car photos at $photos (a truth.tsv and pictures/ are expected); nothing measured." >&2
     exit 3
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/work"
-cp "$work"/mlp_s "$work"/mlp2_s.txt "$work"/trained_w12f.mlp "$work"/trained_w23f.mlp "$scratch/work/"
+copy_trained_set "$work" "$scratch/work"
 tail -n +2 "$photos/truth.tsv" | cut -f1 | sed "s|^|$photos/pictures/|" >"$scratch/list"
 # One process reads every photo, as a user's batch would; failures are counted, not fatal.
 # shellcheck disable=SC2046

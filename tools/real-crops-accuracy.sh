@@ -10,7 +10,7 @@
 set -eu
 [ $# -ge 2 ] && [ $# -le 4 ] || { echo "usage: $0 VELMOR_CLI WORKDIR [held-out|training|all [CROPS_DIR]]" >&2; exit 2; }
 . "$(dirname "$0")/real-crops-part.sh"
-cli=$1 work=$2 part=${3:-held-out} crops=${4:-$(real_crops_default)}
+cli=$1 work=$2 part=${3:-held-out} crops=${4:-$(real_plates_default eu-crops)}
 case $part in held-out | training | all) ;; *) echo "$0: the part is held-out, training or all" >&2; exit 2 ;; esac
 if [ ! -f "$crops/truth.tsv" ]; then
     echo "No real plate crops at $crops (a truth.tsv and pictures/ are expected); nothing measured." >&2
@@ -18,9 +18,7 @@ if [ ! -f "$crops/truth.tsv" ]; then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# Plate commands read the network only; a copy keeps the real directory out of it.
-mkdir "$scratch/work"
-cp "$work"/mlp_s "$work"/mlp2_s.txt "$work"/trained_w12f.mlp "$work"/trained_w23f.mlp "$scratch/work/"
+copy_trained_set "$work" "$scratch/work"
 
 # Characters, not bytes: a caron letter is two bytes in UTF-8.
 chars() { printf %s "$1" | LC_ALL=C tr -d '\200-\277' | wc -c; }
