@@ -67,6 +67,47 @@ std::vector<Glyph> PartsAtStrongerInk(const Glyph& g, const cv::Mat& strength, d
     return {};
 }
 
+// A hyphen that blur joined to the characters beside it: a run of columns
+// whose ink is one short stroke about the row's middle, too long for a
+// stem. The parts of the glyph left and right of such runs, the runs left
+// out; empty when it has none.
+std::vector<Glyph> PartsBesideBridges(const Glyph& g, const cv::Mat& strength, double fThreshold, const RowLine& line) {
+    const cv::Mat ink = strength(g.box) > fThreshold;
+    std::vector<bool> bridge(g.box.width);
+    for (int x = 0; x < g.box.width; ++x) {
+        int nTop = -1, nBottom = -1, nCount = 0;
+        for (int y = 0; y < ink.rows; ++y) {
+            if (!ink.at<std::uint8_t>(y, x)) continue;
+            if (nTop < 0) nTop = y;
+            nBottom = y;
+            ++nCount;
+        }
+        const double fTop = g.box.y + nTop, fBottom = g.box.y + nBottom;
+        const double h = line.HeightAt(g.box.x + x), fMiddle = (line.TopAt(g.box.x + x) + line.BottomAt(g.box.x + x)) / 2;
+        bridge[x] = nCount <= 0.25 * h && fTop >= fMiddle - 0.3 * h && fBottom <= fMiddle + 0.3 * h;
+    }
+    const int nMinRun = std::max(2, static_cast<int>(0.15 * line.fHeight));
+    const int nMinPart = std::max(2, static_cast<int>(0.2 * line.fHeight));
+    std::vector<Glyph> parts;
+    int nPartStart = 0;
+    for (int x = 0; x < g.box.width;) {
+        if (!bridge[x]) {
+            ++x;
+            continue;
+        }
+        int nEnd = x;
+        while (nEnd < g.box.width && bridge[nEnd]) ++nEnd;
+        if (nEnd - x >= nMinRun && x - nPartStart >= nMinPart && g.box.width - nEnd >= nMinPart) {
+            parts.push_back(CutColumns(g, g.box.x + nPartStart, g.box.x + x));
+            nPartStart = nEnd;
+        }
+        x = nEnd;
+    }
+    if (parts.empty()) return {};
+    parts.push_back(CutColumns(g, g.box.x + nPartStart, g.box.x + g.box.width));
+    return parts;
+}
+
 // Mean of a picture over the pixels of a glyph.
 double MeanOver(const cv::Mat& picture, const cv::Mat& labels, const Glyph& glyph) {
     double fSum = 0;
@@ -124,9 +165,7 @@ bool MayBeCaron(const cv::Rect& box, double fRowTop, double fHeight) {
 
 }  // namespace
 
-std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength, double fThreshold,
-                             const RowShape& shape) {
-    const double fMaxWidthRatio = shape.fMaxWidthRatio;
+std::optional<RowLine> FindRowLine(const std::vector<Component>& comps, const RowShape& shape) {
     std::vector<const Component*> tall;
     for (const Component& c : comps) {
         if (c.box.height < shape.fMinHeight || c.box.height > shape.fMaxHeight) continue;
@@ -134,63 +173,157 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         if (c.nArea < 0.12 * c.box.area() || c.box.width < 0.07 * c.box.height) continue;
         tall.push_back(&c);
     }
-    if (tall.empty()) return {};
-    // The row is the largest set of components of one height on one line.
-    auto alike = [](const Component* a, const Component* b) {
-        const double h = std::max(a->box.height, b->box.height);
-        return std::abs(a->box.height - b->box.height) <= 0.12 * h &&
-               std::abs(a->box.y + a->box.height - b->box.y - b->box.height) <= 0.12 * h;
+    if (tall.empty()) return std::nullopt;
+    auto centre = [](const Component* c) { return c->box.x + c->box.width / 2.0; };
+    auto bottom = [](const Component* c) { return static_cast<double>(c->box.y + c->box.height); };
+    // The row is the largest set of components of about the line's height
+    // standing on it. A plate seen from aside shrinks towards its far end,
+    // so the line through two components' tops and bottoms may slope.
+    auto fits = [&](const Component* c, const RowLine& line) {
+        const double x = centre(c), h = line.HeightAt(x);
+        const double fRoom = 0.12 * std::max(h, static_cast<double>(c->box.height));
+        return std::abs(c->box.height - h) <= fRoom && std::abs(bottom(c) - line.BottomAt(x)) <= fRoom;
     };
-    // Among rows alike in support the tallest wins; in the band the one of
-    // most ink, since a light strip down its edge is taller than its letters.
+    auto through = [&](const Component* a, const Component* b) {
+        RowLine line;
+        line.fCentre = centre(a);
+        line.fTop = a->box.y;
+        line.fBottom = bottom(a);
+        if (a != b) {
+            const double fRun = centre(b) - centre(a);
+            line.fTopSlope = (b->box.y - a->box.y) / fRun;
+            line.fBottomSlope = (bottom(b) - bottom(a)) / fRun;
+        }
+        return line;
+    };
+    // Among rows alike in support a level one wins, then the tallest; in the
+    // band the one of most ink, since a light strip down its edge is taller
+    // than its letters.
     auto before = [&shape](const Component* a, const Component* b) {
         return shape.bBand ? a->nArea > b->nArea : a->box.height > b->box.height;
     };
     const Component* pSeed = nullptr;
-    int nBestSupport = 0;
+    RowLine level, sloped;
     for (const Component* a : tall) {
-        const int nSupport = static_cast<int>(std::count_if(tall.begin(), tall.end(), [&](const Component* b) { return alike(a, b); }));
-        if (nSupport > nBestSupport || (nSupport == nBestSupport && before(a, pSeed))) {
-            nBestSupport = nSupport;
-            pSeed = a;
+        for (const Component* b : tall) {
+            if (a != b && (shape.bBand || centre(b) - centre(a) < 0.5 * a->box.height)) continue;
+            const RowLine line = through(a, b);
+            const double fRatio = static_cast<double>(b->box.height) / a->box.height;
+            if (std::abs(line.fBottomSlope) > 0.2 || fRatio < 0.6 || fRatio > 1.0 / 0.6) continue;
+            const int nSupport = static_cast<int>(std::count_if(tall.begin(), tall.end(), [&](const Component* c) { return fits(c, line); }));
+            RowLine& kept = a == b ? level : sloped;
+            if (nSupport > kept.nSupport || (a == b && nSupport == kept.nSupport && before(a, pSeed))) {
+                kept = line;
+                kept.nSupport = nSupport;
+                if (a == b) pSeed = a;
+            }
         }
     }
-    std::vector<double> heights, tops, bottoms;
-    for (const Component* c : tall) {
-        if (!alike(pSeed, c)) continue;
+    // A slope has to earn its place: print joined to some characters makes
+    // them taller, which a sloping line fits as well as perspective.
+    const RowLine& best = sloped.nSupport >= level.nSupport + 2 ? sloped : level;
+    // The line through the middle of its components, tops and bottoms
+    // each fitted by least squares where they spread along the row.
+    std::vector<const Component*> onLine;
+    for (const Component* c : tall)
+        if (fits(c, best)) onLine.push_back(c);
+    std::vector<double> heights;
+    double fSumX = 0, fSumTop = 0, fSumBottom = 0;
+    for (const Component* c : onLine) {
         heights.push_back(c->box.height);
-        tops.push_back(c->box.y);
-        bottoms.push_back(c->box.y + c->box.height);
+        fSumX += centre(c);
+        fSumTop += c->box.y;
+        fSumBottom += bottom(c);
     }
-    const double fHeight = Median(heights);
-    const double fRowTop = Median(tops), fRowBottom = Median(bottoms);
-    const double fMiddle = (fRowTop + fRowBottom) / 2;
+    const double n = static_cast<double>(onLine.size());
+    RowLine line;
+    line.fCentre = fSumX / n;
+    line.fTop = fSumTop / n;
+    line.fBottom = fSumBottom / n;
+    double fSpread = 0, fTopCo = 0, fBottomCo = 0;
+    for (const Component* c : onLine) {
+        const double dx = centre(c) - line.fCentre;
+        fSpread += dx * dx;
+        fTopCo += dx * (c->box.y - line.fTop);
+        fBottomCo += dx * (bottom(c) - line.fBottom);
+    }
+    if (onLine.size() >= 2 && (best.fTopSlope != 0 || best.fBottomSlope != 0) && fSpread > 0) {
+        line.fTopSlope = fTopCo / fSpread;
+        line.fBottomSlope = fBottomCo / fSpread;
+    } else {
+        line.fTop = Median([&] { std::vector<double> v; for (auto* c : onLine) v.push_back(c->box.y); return v; }());
+        line.fBottom = Median([&] { std::vector<double> v; for (auto* c : onLine) v.push_back(bottom(c)); return v; }());
+    }
+    line.fHeight = Median(heights);
+    line.nSupport = best.nSupport;
+    line.tall = std::move(tall);
+    return line;
+}
 
-    // Characters stand on one line and reach up to one line; a letter with a
+bool TrimToRow(const std::vector<Component>& comps, const cv::Mat& labels, const RowLine& line, cv::Mat& ink) {
+    if (line.nSupport < 3) return false;
+    bool bTrimmed = false;
+    for (const Component& c : comps) {
+        const double x = c.box.x + c.box.width / 2.0, h = line.HeightAt(x);
+        const double fTop = line.TopAt(x), fBottom = line.BottomAt(x);
+        const int nTop = c.box.y, nBottom = c.box.y + c.box.height;
+        const bool bStandsOnRow = std::abs(nBottom - fBottom) <= 0.15 * h && nTop < fTop - 0.15 * h;
+        const bool bHangsFromRow = std::abs(nTop - fTop) <= 0.15 * h && nBottom > fBottom + 0.15 * h;
+        if (!bStandsOnRow && !bHangsFromRow) continue;
+        // Rows of the component off the row: print touching the characters
+        // would join them again through any room left.
+        auto offRow = [&](auto&& visit) {
+            for (int y = nTop; y < nBottom; ++y) {
+                const int* pLabel = labels.ptr<int>(y);
+                for (int x = c.box.x; x < c.box.x + c.box.width; ++x)
+                    if (pLabel[x] == c.nLabel && (y < std::floor(line.TopAt(x)) || y >= std::ceil(line.BottomAt(x))))
+                        visit(x, y);
+            }
+        };
+        cv::Rect off;
+        offRow([&off](int x, int y) { off |= cv::Rect(x, y, 1, 1); });
+        // Print is small and runs along the row; an upright stroke off it is
+        // a border or a holder.
+        if (off.width < off.height || off.width < 0.3 * h || off.height > 0.4 * h) continue;
+        offRow([&ink](int x, int y) { ink.at<std::uint8_t>(y, x) = 0; });
+        bTrimmed = true;
+    }
+    return bTrimmed;
+}
+
+std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat& strength, double fThreshold,
+                             const RowShape& shape) {
+    const double fMaxWidthRatio = shape.fMaxWidthRatio;
+    const std::optional<RowLine> line = FindRowLine(comps, shape);
+    if (!line) return {};
+    const double fHeight = line->fHeight;
+
+    // Characters stand on the line and reach up to it; a letter with a
     // caron may be lower, the caron then comes as a piece. Borders reach beyond.
     std::vector<Glyph> glyphs;
-    for (const Component* c : tall) {
-        if (c->box.height < 0.45 * fHeight || c->box.height > 1.15 * fHeight) continue;
-        if (std::abs(c->box.y + c->box.height - fRowBottom) > 0.15 * fHeight) continue;
-        if (c->box.y < fRowTop - 0.15 * fHeight) continue;
-        if (c->box.width > fMaxWidthRatio * fHeight * 4.2) continue;
+    for (const Component* c : line->tall) {
+        const double x = c->box.x + c->box.width / 2.0, h = line->HeightAt(x);
+        if (c->box.height < 0.45 * h || c->box.height > 1.15 * h) continue;
+        if (std::abs(c->box.y + c->box.height - line->BottomAt(x)) > 0.15 * h) continue;
+        if (c->box.y < line->TopAt(x) - 0.15 * h) continue;
+        if (c->box.width > fMaxWidthRatio * h * 4.2) continue;
         // A thin light strip beside the band is its edge, no letter.
-        if (shape.bBand && c->box.width < 0.08 * fHeight) continue;
+        if (shape.bBand && c->box.width < 0.08 * h) continue;
         glyphs.push_back({c->box, {c->nLabel}, c->box.x, c->box.x + c->box.width});
     }
     // Pieces: within the row, mostly under the columns of one glyph; or a
     // caron over a capital, which stands apart above the row's top.
-    const double fTop = fMiddle - 0.62 * fHeight, fBottom = fMiddle + 0.62 * fHeight;
     for (const Component& c : comps) {
-        const bool bWithin = c.box.y >= fTop && c.box.y + c.box.height <= fBottom;
-        if (!bWithin && !(!shape.bBand && MayBeCaron(c.box, fRowTop, fHeight))) continue;
+        const double x = c.box.x + c.box.width / 2.0, h = line->HeightAt(x);
+        const double fMiddle = (line->TopAt(x) + line->BottomAt(x)) / 2;
+        const bool bWithin = c.box.y >= fMiddle - 0.62 * h && c.box.y + c.box.height <= fMiddle + 0.62 * h;
+        if (!bWithin && !(!shape.bBand && MayBeCaron(c.box, line->TopAt(x), h))) continue;
         if (std::any_of(glyphs.begin(), glyphs.end(),
                         [&c](const Glyph& g) { return g.labels.front() == c.nLabel; }))
             continue;
         for (Glyph& g : glyphs) {
             const int nOverlap = std::min(g.box.x + g.box.width, c.box.x + c.box.width) - std::max(g.box.x, c.box.x);
-            const double fCentre = c.box.x + c.box.width / 2.0;
-            if (!bWithin && (fCentre < g.box.x + 0.2 * g.box.width || fCentre > g.box.x + 0.8 * g.box.width)) continue;
+            if (!bWithin && (x < g.box.x + 0.2 * g.box.width || x > g.box.x + 0.8 * g.box.width)) continue;
             if (nOverlap >= 0.6 * c.box.width) {
                 g.labels.push_back(c.nLabel);
                 g.box |= c.box;
@@ -205,20 +338,26 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         if (g.box.width <= 1.2 * fMaxWidthRatio * fHeight && g.box.width >= 0.3 * fHeight) widths.push_back(g.box.width);
     const double fTypical = widths.size() >= 3 ? Median(widths) : shape.fTypicalRatio * fHeight;
     std::vector<Glyph> split;
-    for (Glyph& g : glyphs) {
-        g.nLeft = g.box.x;
-        g.nRight = g.box.x + g.box.width;
-        // A glyph a little wider than a character may be two; a much
-        // wider one holds about as many as its width says. Band letters
-        // are too small to come apart at a stronger threshold.
-        const bool bWide = g.box.width > 1.6 * fTypical;
-        const int nParts = bWide ? std::max(2, static_cast<int>(std::lround(g.box.width / fTypical))) : 2;
-        std::vector<Glyph> parts;
-        if (!shape.bBand && g.box.width > 1.2 * fTypical)
-            parts = PartsAtStrongerInk(g, strength, fThreshold, bWide ? nParts - 1 : 2, bWide ? nParts + 1 : 2);
-        if (parts.empty() && bWide) parts = CutIntoParts(g, ColumnInk(strength, g.box), nParts, shape.bBand);
-        if (parts.empty()) split.push_back(g);
-        split.insert(split.end(), parts.begin(), parts.end());
+    for (Glyph& whole : glyphs) {
+        whole.nLeft = whole.box.x;
+        whole.nRight = whole.box.x + whole.box.width;
+        std::vector<Glyph> pieces;
+        if (!shape.bBand && whole.box.width > 1.2 * fTypical)
+            pieces = PartsBesideBridges(whole, strength, fThreshold, *line);
+        if (pieces.empty()) pieces.push_back(whole);
+        for (const Glyph& g : pieces) {
+            // A glyph a little wider than a character may be two; a much
+            // wider one holds about as many as its width says. Band letters
+            // are too small to come apart at a stronger threshold.
+            const bool bWide = g.box.width > 1.6 * fTypical;
+            const int nParts = bWide ? std::max(2, static_cast<int>(std::lround(g.box.width / fTypical))) : 2;
+            std::vector<Glyph> parts;
+            if (!shape.bBand && g.box.width > 1.2 * fTypical)
+                parts = PartsAtStrongerInk(g, strength, fThreshold, bWide ? nParts - 1 : 2, bWide ? nParts + 1 : 2);
+            if (parts.empty() && bWide) parts = CutIntoParts(g, ColumnInk(strength, g.box), nParts, shape.bBand);
+            if (parts.empty()) split.push_back(g);
+            split.insert(split.end(), parts.begin(), parts.end());
+        }
     }
     std::sort(split.begin(), split.end(), [](const Glyph& a, const Glyph& b) { return a.nLeft < b.nLeft; });
     return split;
@@ -288,8 +427,14 @@ std::vector<Glyph> SplitByReading(const std::vector<Glyph>& glyphs, const cv::Ma
 }
 
 std::vector<Glyph> RegistrationGlyphs(const RowInk& ink, cv::Mat& labels, const CharacterScore& score) {
-    const std::vector<Component> comps = Components(ink.ink, labels);
+    std::vector<Component> comps = Components(ink.ink, labels);
     const RowShape shape{0.4 * kPlateRows, 1.1 * kPlateRows, 0.62, 0.55, 0, ink.ink.rows - 1, false};
+    // Small print above or below the row (a dealer's name, a county) that
+    // blur has joined to characters is no part of them.
+    if (const std::optional<RowLine> line = FindRowLine(comps, shape)) {
+        cv::Mat trimmed = ink.ink.clone();
+        if (TrimToRow(comps, labels, *line, trimmed)) comps = Components(trimmed, labels);
+    }
     return SplitByReading(RowGlyphs(comps, ink.darkness, ink.fThreshold, shape), labels, ink.darkness, ink.fThreshold,
                           score);
 }

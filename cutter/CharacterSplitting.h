@@ -37,6 +37,30 @@ struct RowShape {
     bool bBand;  ///< letters of the band: alike in width, always split, beside light edges
 };
 
+/// Where a text row lies: the line most of its tall components stand on
+/// and reach up to.
+struct RowLine {
+    double fCentre = 0;                        ///< the column fTop and fBottom are taken at
+    double fTop = 0, fBottom = 0;              ///< rows of the line's top and bottom
+    double fTopSlope = 0, fBottomSlope = 0;    ///< rows per column, for a plate seen from aside
+    double fHeight = 0;                        ///< its components' usual height
+    int nSupport = 0;                          ///< components on the line
+    std::vector<const Component*> tall;        ///< components of a character's height (pointers into the row's components)
+
+    double TopAt(double x) const { return fTop + fTopSlope * (x - fCentre); }
+    double BottomAt(double x) const { return fBottom + fBottomSlope * (x - fCentre); }
+    double HeightAt(double x) const { return BottomAt(x) - TopAt(x); }
+};
+
+/// The line of the largest set of components of one height on one line;
+/// nothing when none is of a character's height.
+std::optional<RowLine> FindRowLine(const std::vector<Component>& comps, const RowShape& shape);
+
+/// Takes out of ink (labelled in labels) the rows of components that stand
+/// on the row or hang from it but reach well past it: print above or below
+/// the row joined to characters. Whether anything was taken out.
+bool TrimToRow(const std::vector<Component>& comps, const cv::Mat& labels, const RowLine& line, cv::Mat& ink);
+
 /// Groups the components of one text row into glyphs, left to right: the
 /// tall ones of a common height, each with the small pieces above or below
 /// it (a caron, a broken stroke), wide ones split where the ink (strength,

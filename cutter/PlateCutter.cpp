@@ -56,8 +56,8 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
     // is read levelled, and counts as much as the regions found in it, which
     // share its slant.
     const bool bCrop = work.cols >= 2 * work.rows;
-    const std::optional<double> slope = bCrop ? RowSlope(work) : std::nullopt;
-    const bool bSlanted = slope && std::abs(*slope) > kLevelSlope;
+    const std::optional<RowSlopes> slope = bCrop ? RowSlope(work) : std::nullopt;
+    const bool bSlanted = slope && std::max(std::abs(slope->fTop), std::abs(slope->fBottom)) > kLevelSlope;
     std::vector<Candidate> candidates{
         ReadQuad(work, bSlanted ? LevelledWholePicture(work, *slope) : WholePicture(work), 0.0, {})};
     std::vector<int> weights{bSlanted ? kLevelledWeight : 1};

@@ -31,7 +31,7 @@ std::optional<StraightPlate> StraightenPlate(const cv::Mat& picture, const Quad&
     return plate;
 }
 
-std::optional<double> RowSlope(const cv::Mat& picture) {
+std::optional<RowSlopes> RowSlope(const cv::Mat& picture) {
     cv::Mat grey;
     cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
     // Dark against the neighbourhood: a dark holder at the crop's edge must
@@ -50,22 +50,30 @@ std::optional<double> RowSlope(const cv::Mat& picture) {
         tops.emplace_back(x, static_cast<float>(c.box.y));
     }
     if (bottoms.size() < 3) return std::nullopt;
-    std::vector<double> slopes;
-    for (const std::vector<cv::Point2f>* pLine : {&bottoms, &tops})
-        for (std::size_t i = 0; i < pLine->size(); ++i)
-            for (std::size_t j = i + 1; j < pLine->size(); ++j) {
-                const cv::Point2f a = (*pLine)[i], b = (*pLine)[j];
+    // The median of pairwise slopes, which a few screws, dots or emblems do
+    // not move.
+    auto slopeOf = [&picture](const std::vector<cv::Point2f>& line) -> std::optional<double> {
+        std::vector<double> slopes;
+        for (std::size_t i = 0; i < line.size(); ++i)
+            for (std::size_t j = i + 1; j < line.size(); ++j) {
+                const cv::Point2f a = line[i], b = line[j];
                 if (std::abs(b.x - a.x) >= 0.1 * picture.rows) slopes.push_back((b.y - a.y) / (b.x - a.x));
             }
-    if (slopes.empty()) return std::nullopt;
-    return Median(std::move(slopes));
+        if (slopes.empty()) return std::nullopt;
+        return Median(std::move(slopes));
+    };
+    const std::optional<double> top = slopeOf(tops), bottom = slopeOf(bottoms);
+    if (!top || !bottom) return std::nullopt;
+    return RowSlopes{*top, *bottom};
 }
 
-Quad LevelledWholePicture(const cv::Mat& picture, double fSlope) {
+Quad LevelledWholePicture(const cv::Mat& picture, const RowSlopes& slopes) {
     const float fRight = static_cast<float>(picture.cols - 1), fBottom = static_cast<float>(picture.rows - 1);
-    // The row's middle stays where it is; its ends move up and down.
-    const float fRise = static_cast<float>(fSlope * fRight / 2);
-    return Quad{{{{0, -fRise}, {fRight, fRise}, {fRight, fBottom + fRise}, {0, fBottom - fRise}}}};
+    // The row's middle stays where it is; its ends move up and down, the
+    // top and the bottom each by its own slope.
+    const float fTopRise = static_cast<float>(slopes.fTop * fRight / 2);
+    const float fBottomRise = static_cast<float>(slopes.fBottom * fRight / 2);
+    return Quad{{{{0, -fTopRise}, {fRight, fTopRise}, {fRight, fBottom + fBottomRise}, {0, fBottom - fBottomRise}}}};
 }
 
 }  // namespace cutter

@@ -33,15 +33,23 @@ struct StraightPlate {
 /// picture left of it. Nothing when the quad is too small to hold a plate.
 std::optional<StraightPlate> StraightenPlate(const cv::Mat& picture, const Quad& quad, double fBandRoom);
 
-/// The slope (rows per column) of the row of characters in a picture that
-/// is a plate, from the bottoms and tops of its dark components of about
-/// character size: the median of their pairwise slopes, which a few
-/// screws, dots or emblems do not move. Nothing when fewer than three
-/// such components stand in the picture.
-std::optional<double> RowSlope(const cv::Mat& picture);
+/// How a row of characters runs: the slopes (rows per column) of its tops
+/// and of its bottoms, alike when the picture is turned, apart when it is
+/// seen from aside and the characters grow towards the near end.
+struct RowSlopes {
+    double fTop, fBottom;
+};
 
-/// The whole picture as a region sheared so that a row of the given slope
-/// comes out level: a tight crop of a plate photographed at an angle.
-Quad LevelledWholePicture(const cv::Mat& picture, double fSlope);
+/// The slopes of the row of characters in a picture that is a plate, from
+/// the tops and bottoms of its dark components of about character size:
+/// the median of their pairwise slopes, which a few screws, dots or
+/// emblems do not move. Nothing when fewer than three such components
+/// stand in the picture.
+std::optional<RowSlopes> RowSlope(const cv::Mat& picture);
+
+/// The whole picture as a region whose top and bottom follow a row of the
+/// given slopes, so that the row comes out level and of one height: a
+/// tight crop of a plate photographed at an angle.
+Quad LevelledWholePicture(const cv::Mat& picture, const RowSlopes& slopes);
 
 }  // namespace cutter

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CharacterClasses.h"
+#include "GroupKinds.h"
 #include "PlateSyntax.h"
 
 std::string ClassifyCutCharacter(CMlp& mlp, const CutCharacter& character, int* pPatternBuf, int nBufLen) {
@@ -27,6 +28,13 @@ CharacterScore CutCharacterScore(CMlp& mlp, int* pPatternBuf, int nBufLen) {
 
 namespace {
 
+// The output layer of the network's last classification.
+std::vector<float> OutputsOf(const CMlp& mlp) {
+    std::vector<float> out(mlp.LayerCount() < 2 ? 0 : mlp.LayerSize(mlp.LayerCount() - 1));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = mlp.Output(static_cast<int>(i));
+    return out;
+}
+
 struct FavouredCode {
     std::string strCode;     // the listed code as long as the letters, empty when none is
     double fMeanLog;         // the mean log of its letters' outputs
@@ -35,13 +43,11 @@ struct FavouredCode {
 
 // The listed code as long as the letters whose outputs have the largest product.
 FavouredCode Favoured(CMlp& mlp, const std::vector<CutCharacter>& letters, int* pPatternBuf, int nBufLen) {
-    const int nOutput = mlp.LayerCount() - 1;
     std::string strLetters;
     std::vector<std::vector<float>> outputs;
     for (const CutCharacter& c : letters) {
         strLetters += ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
-        std::vector<float>& out = outputs.emplace_back(mlp.LayerSize(nOutput));
-        for (int i = 0; i < mlp.LayerSize(nOutput); ++i) out[i] = mlp.Output(i);
+        outputs.push_back(OutputsOf(mlp));
     }
     std::string strBest;
     double fBest = -std::numeric_limits<double>::infinity();
@@ -96,12 +102,16 @@ PlateReading ReadCutPlate(CMlp& mlp, PlateCut& cut, bool bSyntaxCheck, int* pPat
     FavouredCode code = SettleCountryCode(mlp, cut, pPatternBuf, nBufLen);
     PlateReading reading;
     reading.strCode = std::move(code.strLetters);
-    for (const CutCharacter& c : cut.registration)
+    std::vector<std::vector<float>> outputs;
+    for (const CutCharacter& c : cut.registration) {
         reading.strRegistration += ClassifyCutCharacter(mlp, c, pPatternBuf, nBufLen);
+        if (bSyntaxCheck) outputs.push_back(OutputsOf(mlp));
+    }
     if (bSyntaxCheck) {
         if (!code.strCode.empty()) reading.strCode = code.strCode;
         // A picture shows where the registration's groups part, which the
         // character pictures of a plate directory do not.
+        MatchKindsToGroups(reading.strRegistration, cut.registrationGroups, outputs);
         MatchLookAlikesToGroups(reading.strRegistration, cut.registrationGroups);
         CheckPlateSyntax(reading.strCode, reading.strRegistration);
     }

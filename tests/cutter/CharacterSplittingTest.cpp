@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CharacterSplitting.h"
+#include "PlateStraightening.h"
 
 namespace {
 
@@ -52,6 +53,64 @@ TEST(CutIntoParts, CutsAtTheFaintestColumnNearEachAim) {
     // A letter with no thin column holds no second character.
     std::vector<double> solid(21, 30.0);
     EXPECT_TRUE(CutIntoParts(joined, solid, 2, false).empty());
+}
+
+// A straightened plate's ink: solid rectangles, full strength.
+class RowOfInk {
+public:
+    RowOfInk() : m_ink(kPlateRows + 2 * kMarginRows, 12 * kPlateRows, CV_8U, cv::Scalar(0)) {}
+    RowOfInk& Add(const cv::Rect& box) {
+        m_ink(box).setTo(255);
+        return *this;
+    }
+    std::vector<Glyph> Glyphs() const {
+        cv::Mat labels;
+        return RegistrationGlyphs({m_ink > 128, m_ink.clone(), 128.0}, labels, {});
+    }
+
+private:
+    cv::Mat m_ink;
+};
+
+// Characters 28 wide and 54 tall, standing on row 70, every 40 columns.
+constexpr int kTop = 16, kHeight = 54, kWidth = 28, kPitch = 40;
+cv::Rect Character(int i) { return {40 + i * kPitch, kTop, kWidth, kHeight}; }
+
+TEST(RegistrationGlyphs, CutPrintJoinedToTheRowOffIt) {
+    RowOfInk row;
+    for (int i = 0; i < 7; ++i) row.Add(Character(i));
+    // A line of small print above, touching the tops of the third and fourth.
+    row.Add(cv::Rect(Character(2).x - 6, kTop - 10, kPitch + kWidth + 12, 10));
+    // and one below the fifth and sixth.
+    row.Add(cv::Rect(Character(4).x + 4, kTop + kHeight, kPitch + kWidth - 8, 10));
+    const std::vector<Glyph> glyphs = row.Glyphs();
+    ASSERT_EQ(glyphs.size(), 7u);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_EQ(glyphs[i].box.x, Character(static_cast<int>(i)).x) << i;
+        EXPECT_GE(glyphs[i].box.y, kTop - 1) << i;
+        EXPECT_LE(glyphs[i].box.y + glyphs[i].box.height, kTop + kHeight + 1) << i;
+    }
+}
+
+TEST(RegistrationGlyphs, LeaveOutAHyphenJoinedToItsNeighbours) {
+    RowOfInk row;
+    for (int i = 0; i < 4; ++i) row.Add(Character(i));
+    // The hyphen fills the gap between the second and third at mid-height.
+    row.Add(cv::Rect(Character(1).br().x, kTop + kHeight / 2 - 4, kPitch - kWidth, 8));
+    const std::vector<Glyph> glyphs = row.Glyphs();
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_LE(glyphs[1].nRight, Character(1).br().x + 1);
+    EXPECT_GE(glyphs[2].nLeft, Character(2).x - 1);
+}
+
+TEST(RegistrationGlyphs, KeepTheSmallEndOfARowSeenFromAside) {
+    // Tops level, the characters growing by half towards the right.
+    RowOfInk row;
+    for (int i = 0; i < 7; ++i) {
+        const int nHeight = 40 + 20 * i / 6;
+        row.Add(cv::Rect(40 + i * kPitch, kTop, 26 + i, nHeight));
+    }
+    EXPECT_EQ(row.Glyphs().size(), 7u);
 }
 
 }  // namespace

@@ -57,41 +57,56 @@ TEST(StraightenPlate, RefusesAQuadTooSmallToHoldAPlate) {
     EXPECT_FALSE(StraightenPlate(LightRectangle({240, 60}), quad, kBandRoom));
 }
 
-// A white crop holding nBars dark character-sized bars along a row of the
-// given slope, and a screw-sized dot off the row.
-cv::Mat SlantedRow(double fSlope, int nBars) {
+// A white crop holding nBars dark character-sized bars along a row whose
+// tops and bottoms fall by the given slopes, and a screw-sized dot off the row.
+cv::Mat SlantedRow(double fTopSlope, double fBottomSlope, int nBars) {
     cv::Mat picture(110, 520, CV_8UC3, cv::Scalar(245, 245, 245));
     for (int i = 0; i < nBars; ++i) {
         const int x = 40 + i * 60;
-        const int y = 25 + static_cast<int>(std::lround(fSlope * (x - 260)));
-        cv::rectangle(picture, cv::Rect(x, y, 30, 60), cv::Scalar(20, 20, 20), cv::FILLED);
+        const double fCentre = x + 15 - 260;
+        const int nTop = 25 + static_cast<int>(std::lround(fTopSlope * fCentre));
+        const int nBottom = 85 + static_cast<int>(std::lround(fBottomSlope * fCentre));
+        cv::rectangle(picture, cv::Rect(x, nTop, 30, nBottom - nTop), cv::Scalar(20, 20, 20), cv::FILLED);
     }
     cv::circle(picture, cv::Point(500, 12), 4, cv::Scalar(20, 20, 20), cv::FILLED);
     return picture;
 }
 
-TEST(RowSlope, MeasuresTheSlopeOfARowOfCharacters) {
-    for (const double fSlope : {-0.08, 0.0, 0.05, 0.1}) {
-        const std::optional<double> slope = RowSlope(SlantedRow(fSlope, 7));
-        ASSERT_TRUE(slope) << fSlope;
-        EXPECT_NEAR(fSlope, *slope, 0.01);
+TEST(RowSlope, MeasuresTheSlopesOfARowsTopsAndBottoms) {
+    // A turned row, and rows seen from aside whose characters grow to one end.
+    const struct {
+        double fTop, fBottom;
+    } rows[] = {{-0.08, -0.08}, {0.0, 0.0}, {0.05, 0.05}, {0.1, 0.1}, {0.0, 0.04}, {-0.03, 0.03}};
+    for (const auto& row : rows) {
+        const std::optional<RowSlopes> slope = RowSlope(SlantedRow(row.fTop, row.fBottom, 7));
+        ASSERT_TRUE(slope) << row.fTop << " " << row.fBottom;
+        EXPECT_NEAR(row.fTop, slope->fTop, 0.01);
+        EXPECT_NEAR(row.fBottom, slope->fBottom, 0.01);
     }
-    EXPECT_FALSE(RowSlope(SlantedRow(0.05, 2))) << "two characters make no row";
+    EXPECT_FALSE(RowSlope(SlantedRow(0.05, 0.05, 2))) << "two characters make no row";
     EXPECT_FALSE(RowSlope(cv::Mat(110, 520, CV_8UC3, cv::Scalar(245, 245, 245))));
 }
 
-TEST(LevelledWholePicture, ShearsTheRowLevelAboutTheMiddle) {
-    const cv::Mat picture = SlantedRow(0.1, 7);
-    const Quad quad = LevelledWholePicture(picture, 0.1);
-    // The row falls 0.1 rows a column: the picture's right side is read lower.
-    EXPECT_NEAR(quad.p[1].y - quad.p[0].y, 0.1 * (picture.cols - 1), 0.5);
-    EXPECT_NEAR(quad.p[2].y - quad.p[3].y, 0.1 * (picture.cols - 1), 0.5);
-    EXPECT_NEAR((quad.p[0].y + quad.p[1].y) / 2, 0.0, 0.5);
-    const std::optional<StraightPlate> plate = StraightenPlate(picture, quad, 0.0);
-    ASSERT_TRUE(plate);
-    const std::optional<double> slope = RowSlope(plate->picture);
-    ASSERT_TRUE(slope);
-    EXPECT_NEAR(0.0, *slope, 0.01);
+TEST(LevelledWholePicture, BringsTheRowLevelAndOfOneHeight) {
+    const struct {
+        double fTop, fBottom;
+    } rows[] = {{0.1, 0.1}, {0.0, 0.05}};
+    for (const auto& row : rows) {
+        const cv::Mat picture = SlantedRow(row.fTop, row.fBottom, 7);
+        const Quad quad = LevelledWholePicture(picture, {row.fTop, row.fBottom});
+        // The row falls fTop rows a column along its tops: the picture's right side is read lower.
+        EXPECT_NEAR(quad.p[1].y - quad.p[0].y, row.fTop * (picture.cols - 1), 0.5);
+        EXPECT_NEAR(quad.p[2].y - quad.p[3].y, row.fBottom * (picture.cols - 1), 0.5);
+        EXPECT_NEAR((quad.p[0].y + quad.p[1].y) / 2, 0.0, 0.5);
+        const std::optional<StraightPlate> plate = StraightenPlate(picture, quad, 0.0);
+        ASSERT_TRUE(plate);
+        // A warp of the whole picture levels lines inside it a little less
+        // exactly than its edges.
+        const std::optional<RowSlopes> slope = RowSlope(plate->picture);
+        ASSERT_TRUE(slope);
+        EXPECT_NEAR(0.0, slope->fTop, 0.015);
+        EXPECT_NEAR(0.0, slope->fBottom, 0.015);
+    }
 }
 
 }  // namespace
