@@ -36,6 +36,16 @@ namespace {
 
 QString FromCp1250(const std::string& s) { return QString::fromUtf8(Cp1250ToUtf8(s)); }
 
+// Rich text, which the tip wraps to a readable width; plain text would run
+// across the screen in one line.
+QString TipAsRichText(const std::string& strTip) {
+    if (strTip.empty()) return {};
+    QString text = QString::fromLatin1(strTip);
+    text.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    text.replace(QLatin1Char('>'), QStringLiteral("&gt;")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return QStringLiteral("<p>") + text + QStringLiteral("</p>");
+}
+
 }  // namespace
 
 QIcon VelmorIcon() {
@@ -126,7 +136,7 @@ void MainWindow::RefreshToolTips() {
     for (const auto& [nId, pWidget] : m_controls) {
         const std::string strTip =
             ControlToolTip(nId, TipState{pWidget->isEnabled(), m_bTraining, bTrainedWeights});
-        pWidget->setToolTip(QString::fromLatin1(strTip));
+        pWidget->setToolTip(TipAsRichText(strTip));
     }
 }
 

@@ -1207,7 +1207,7 @@ TEST_F(LiveRun, TheCurveReceivesOnePointPerEpoch) {
     const QRegularExpression progress(QStringLiteral("^epoha 100 od 201, preostalo oko \\d+ s$"));
     EXPECT_TRUE(progress.match(progressAt100).hasMatch()) << progressAt100.toStdString();
     EXPECT_EQ(statusAt100, QStringLiteral("Treniranje, ") + progressAt100);
-    EXPECT_TRUE(greyedTipAt100.endsWith(QStringLiteral("\nNedostupno dok traje treniranje."))) << greyedTipAt100.toStdString();
+    EXPECT_TRUE(greyedTipAt100.contains(QStringLiteral("Nedostupno dok traje treniranje."))) << greyedTipAt100.toStdString();
     EXPECT_EQ(Window().CurveWindow().ProgressText(), QStringLiteral("epoha 201 od 201"));
     EXPECT_EQ(Dlg().StatusLine(), "Treniranje zavrseno nakon 201 epohe; tezine su u trained_w12f.mlp i "
                                   "trained_w23f.mlp. Zapis ucenja: " + (m_dir / "sr_gr.txt"));
