@@ -91,8 +91,8 @@ MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m
     // A plate picture dropped on the window is read as the context menu reads one.
     setAcceptDrops(true);
     BuildStatusLine();
-    // A fixed size: the window manager offers no maximise button that could
-    // not be honoured; minimising stays.
+    // A fixed size: the hints offer the window manager no maximise, which the
+    // window could not honour; minimising stays.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     m_pCurve = new TrainingCurveWindow(this);

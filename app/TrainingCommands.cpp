@@ -290,8 +290,9 @@ void CVelmorDlg::RunEpochs(TrainingRun& run, const ShowOnWindow& show) {
             }
             fTestError = static_cast<float>(1.0 - static_cast<double>(nCorrect) / (nClasses * kTestSamplesPerClass));
             strTestText = "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError);
-            if (!run.testLog.Write("\n" + FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError)))
-                return fail(run.testLog.Path());
+            std::string strTestLine(1, '\n');
+            strTestLine += FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError);
+            if (!run.testLog.Write(strTestLine)) return fail(run.testLog.Path());
         }
 
         fMean = fSum / static_cast<float>(nCount);
