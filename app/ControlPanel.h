@@ -13,6 +13,7 @@ struct EpochReport {
     float fMeanError;
     float fTestError;  ///< 1 until the first test
     bool bTested;      ///< a test ran in this epoch
+    double fElapsedSeconds = 0;  ///< since the first epoch began
 };
 
 /// Runs a function on the window's thread and returns once it has run.
@@ -63,6 +64,10 @@ public:
     virtual void TrainingStarted(bool /*bMlp2*/) {}
     virtual void EpochShown(const EpochReport& /*report*/) {}
     virtual void TrainingEnded() {}
+
+    /// The status line at the foot of the window, beside the static texts:
+    /// what the last command did. UTF-8; without a window nobody reads it.
+    virtual void SetStatusLine(const std::string& /*strText*/) {}
 };
 
 /// Control states kept in memory, starting from the main window's template.

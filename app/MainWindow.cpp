@@ -29,11 +29,22 @@
 #include "Cp1250.h"
 #include "CurvePlot.h"
 #include "DialogTemplate.h"
+#include "ToolTips.h"
 #include "TrainingCurveWindow.h"
 
 namespace {
 
 QString FromCp1250(const std::string& s) { return QString::fromUtf8(Cp1250ToUtf8(s)); }
+
+// Rich text, which the tip wraps to a readable width; plain text would run
+// across the screen in one line.
+QString TipAsRichText(const std::string& strTip) {
+    if (strTip.empty()) return {};
+    QString text = QString::fromLatin1(strTip);
+    text.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    text.replace(QLatin1Char('>'), QStringLiteral("&gt;")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return QStringLiteral("<p>") + text + QStringLiteral("</p>");
+}
 
 }  // namespace
 
@@ -79,7 +90,11 @@ MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m
     BuildControls();
     // A plate picture dropped on the window is read as the context menu reads one.
     setAcceptDrops(true);
-    setFixedSize(DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size());
+    BuildStatusLine();
+    // A fixed size: the hints offer the window manager no maximise, which the
+    // window could not honour; minimising stays.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     m_pCurve = new TrainingCurveWindow(this);
     connect(m_pCurve, &TrainingCurveWindow::EscapePressed, this, [this] {
         if (m_dlg.IsTraining())
@@ -89,6 +104,40 @@ MainWindow::MainWindow(Prompts& prompts, QWidget* pParent) : QDialog(pParent), m
     });
     auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(pAboutKey, &QShortcut::activated, this, &MainWindow::ShowAbout);
+    // The Menu key reaches contextMenuEvent by itself; Shift+F10 is its twin.
+    auto* pMenuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(pMenuKey, &QShortcut::activated, this, &MainWindow::ShowContextMenuFromKeyboard);
+    RefreshToolTips();
+}
+
+void MainWindow::BuildStatusLine() {
+    const QSize dialog = DialogUnitsToPixels(0, 0, kMainDialogWidth, kMainDialogHeight).size();
+    const int nHeight = fontMetrics().height() + 8;
+    m_pStatusLine = new QLabel(this);
+    m_pStatusLine->setObjectName(QStringLiteral("statusLine"));
+    m_pStatusLine->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_pStatusLine->setContentsMargins(4, 0, 4, 0);
+    m_pStatusLine->setGeometry(2, dialog.height(), dialog.width() - 4, nHeight - 2);
+    setFixedSize(dialog.width(), dialog.height() + nHeight);
+}
+
+void MainWindow::SetStatusLine(const std::string& strText) {
+    m_strStatusLine = QString::fromUtf8(strText);
+    // A long path is shortened in its middle; the tip holds it whole.
+    const int nRoom = m_pStatusLine->contentsRect().width() - 2 * m_pStatusLine->margin();
+    m_pStatusLine->setText(m_pStatusLine->fontMetrics().elidedText(m_strStatusLine, Qt::ElideMiddle, nRoom));
+    m_pStatusLine->setToolTip(m_strStatusLine);
+}
+
+QString MainWindow::StatusLineText() const { return m_strStatusLine; }
+
+void MainWindow::RefreshToolTips() {
+    const bool bTrainedWeights = IsControlEnabled(IDC_RECOGNIZE_PLATE);
+    for (const auto& [nId, pWidget] : m_controls) {
+        const std::string strTip =
+            ControlToolTip(nId, TipState{pWidget->isEnabled(), m_bTraining, bTrainedWeights});
+        pWidget->setToolTip(TipAsRichText(strTip));
+    }
 }
 
 void MainWindow::BuildControls() {
@@ -164,6 +213,16 @@ void MainWindow::BuildControls() {
     }
     for (const auto& [pTemplate, pWidget] : built)
         pWidget->setGeometry(DialogUnitsToPixels(pTemplate->x, pTemplate->y, pTemplate->cx, pTemplate->cy));
+
+    // Beside the template: the plate picture, which otherwise only the
+    // context menu and a drop would reach.
+    auto* pReadPlate = new QPushButton(QString::fromLatin1(kReadPlatePictureCaption), this);
+    pReadPlate->setObjectName(QStringLiteral("control%1").arg(IDC_READ_PLATE_PICTURE));
+    pReadPlate->setAutoDefault(true);
+    pReadPlate->setGeometry(
+        DialogUnitsToPixels(kReadPlatePictureX, kReadPlatePictureY, kReadPlatePictureCx, kReadPlatePictureCy));
+    connect(pReadPlate, &QPushButton::clicked, this, [this] { m_dlg.OnReadPlatePicture(); });
+    m_controls[IDC_READ_PLATE_PICTURE] = pReadPlate;
 }
 
 QWidget* MainWindow::Control(int nId) const {
@@ -172,7 +231,10 @@ QWidget* MainWindow::Control(int nId) const {
 }
 
 void MainWindow::EnableControl(int nId, bool bEnable) {
-    if (QWidget* p = Control(nId)) p->setEnabled(bEnable);
+    QWidget* p = Control(nId);
+    if (!p || p->isEnabled() == bEnable) return;
+    p->setEnabled(bEnable);
+    RefreshToolTips();
 }
 
 bool MainWindow::IsControlEnabled(int nId) const {
@@ -234,6 +296,13 @@ void MainWindow::paintEvent(QPaintEvent* pEvent) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* pEvent) { ContextMenu()->exec(pEvent->globalPos()); }
 
+void MainWindow::ShowContextMenuFromKeyboard() {
+    // Where the Menu key puts it: at the focused control, else the window's middle.
+    QWidget* pFocus = focusWidget();
+    const QPoint at = pFocus ? pFocus->mapToGlobal(pFocus->rect().center()) : mapToGlobal(rect().center());
+    ContextMenu()->exec(at);
+}
+
 namespace {
 
 // The one local file a drag carries, or nothing.
@@ -264,7 +333,8 @@ std::unique_ptr<QMenu> MainWindow::ContextMenu() {
     QAction* pReadPlate =
         pMenu->addAction(QStringLiteral("Raspoznaj tablicu sa slike..."), this, [this] { m_dlg.OnReadPlatePicture(); });
     pReadPlate->setObjectName(QStringLiteral("readPlatePicture"));
-    pReadPlate->setEnabled(IsControlEnabled(IDC_RECOGNIZE_PLATE) && !m_dlg.IsTraining());
+    // Without a trained set it says what to do rather than being greyed.
+    pReadPlate->setEnabled(!m_dlg.IsTraining());
     if (m_dlg.IsTraining()) {
         pMenu->addAction(QStringLiteral("Krivulja ucenja"), this,
                          [this] { m_pCurve->ShowBeside(this, ControlFreeArea()); });
@@ -361,11 +431,20 @@ void MainWindow::TrainingStarted(bool bMlp2) {
     m_pCurve->SetCurve(TrainingCurve(), CurveTitle(bMlp2));
     m_pCurve->ShowBeside(this, ControlFreeArea());
     setCursor(Qt::BusyCursor);
+    m_bTraining = true;
+    EnableControl(IDC_READ_PLATE_PICTURE, false);
+    RefreshToolTips();
 }
 
 void MainWindow::EpochShown(const EpochReport& report) { m_pCurve->AddEpoch(report); }
 
-void MainWindow::TrainingEnded() { unsetCursor(); }
+void MainWindow::TrainingEnded() {
+    unsetCursor();
+    m_bTraining = false;
+    m_pCurve->RunEnded();
+    EnableControl(IDC_READ_PLATE_PICTURE, true);
+    RefreshToolTips();
+}
 
 void MainWindow::ShowAbout() {
     QDialog about(this);

@@ -55,6 +55,12 @@ public:
     void TrainingStarted(bool bMlp2) override;
     void EpochShown(const EpochReport& report) override;
     void TrainingEnded() override;
+    void SetStatusLine(const std::string& strText) override;
+
+    /// The status line's whole text (the line itself may elide a long path).
+    QString StatusLineText() const;
+    /// Opens the context menu at the focused control (Shift+F10, the Menu key).
+    void ShowContextMenuFromKeyboard();
 
     /// The context menu: the about box and the training curves.
     std::unique_ptr<QMenu> ContextMenu();
@@ -82,6 +88,8 @@ private:
     void BuildControls();
     QWidget* Control(int nId) const;
     QRect ControlFreeArea() const;
+    void BuildStatusLine();
+    void RefreshToolTips();
 
     CVelmorDlg m_dlg;
     std::map<int, QWidget*> m_controls;
@@ -90,6 +98,9 @@ private:
     double m_fBaseUnitX = 6;
     int m_nBaseUnitY = 13;
     TrainingCurveWindow* m_pCurve = nullptr;
+    QLabel* m_pStatusLine = nullptr;
+    QString m_strStatusLine;
+    bool m_bTraining = false;  ///< between TrainingStarted and TrainingEnded
     std::thread m_worker;
     std::shared_ptr<Handshake> m_pHandshake;
 };

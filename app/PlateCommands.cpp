@@ -6,6 +6,7 @@
 #include "PatternBuffer.h"
 #include "PlateSyntax.h"
 #include "ReplacingFile.h"
+#include "StatusTexts.h"
 #include "VelmorDlg.h"
 
 namespace {
@@ -34,6 +35,7 @@ bool CVelmorDlg::RefusePlatesWithoutWeights() {
     if (m_pMlp->IsWired()) return false;
     // An unwired network would name every character by its last class.
     Message(msg::kNoWeightsForPlates);
+    ShowStatus(msg::kNoWeightsForPlates);
     return true;
 }
 
@@ -46,18 +48,21 @@ void CVelmorDlg::OnRecognizePlate() {
     m_strCountryCode.clear();
     m_strRegistration.clear();
     SetWaitCursor(true);
-    WalkSampleDirectory(*chosen, [this](const DirEntry& entry) {
+    int nRead = 0;
+    WalkSampleDirectory(*chosen, [this, &nRead](const DirEntry& entry) {
         if (!LoadPictureIntoWindow(m_strPicturePath)) {
             ReportUnloadablePicture({IDC_RECOGNIZE_CHAR});
             return;
         }
         ClassifyLoadedPicture(entry.strName);
+        ++nRead;
         m_strPicturePath.clear();
         RequestRepaint();
     });
     if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) CheckPlateSyntax(m_strCountryCode, m_strRegistration);
     if (m_strCountryCode.empty()) m_strCountryCode = "n / a";
     UpdateData();
+    ShowStatus(status::PlateRead(DirectoryOfPath(*chosen), nRead));
     SetWaitCursor(false);
 }
 
@@ -74,12 +79,15 @@ void CVelmorDlg::OnRecognizePlates() {
     if (!report.IsOpen()) {
         Message(msg::kFileNotWritten + Utf8ToCp1250(report.Path()));
         UpdateData();
+        ShowStatus(status::PlatesRead(0, report.Path(), false));
         return;
     }
     SetWaitCursor(true);
     report.Write(kPlateReportHeader);
+    int nPlates = 0;
     for (const DirEntry& plate : ListDirectory(DirectoryOfPath(*chosen), "*.*")) {
         if (!plate.bDirectory) continue;
+        ++nPlates;
         for (const DirEntry& picture : ListDirectory(plate.strPath, "*.bmp")) {
             if (picture.bDirectory || !LoadPictureIntoWindow(picture.strPath)) continue;
             ClassifyLoadedPicture(picture.strName);
@@ -92,7 +100,9 @@ void CVelmorDlg::OnRecognizePlates() {
         m_strRegistration.clear();
         UpdateData();
     }
-    if (!report.Commit()) Message(msg::kFileNotWritten + Utf8ToCp1250(report.Path()));
+    const bool bWritten = report.Commit();
+    if (!bWritten) Message(msg::kFileNotWritten + Utf8ToCp1250(report.Path()));
     UpdateData();
+    ShowStatus(status::PlatesRead(nPlates, report.Path(), bWritten));
     SetWaitCursor(false);
 }

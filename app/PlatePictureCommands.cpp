@@ -2,27 +2,37 @@
 // into character pictures, which are classified as the plate commands
 // classify the pictures of a plate directory.
 
+#include "Cp1250.h"
 #include "DialogTemplate.h"
 #include "Messages.h"
 #include "PatternBuffer.h"
 #include "PlatePicture.h"
+#include "StatusTexts.h"
 #include "VelmorDlg.h"
 
+bool CVelmorDlg::RefusePlatePictureWithoutWeights() {
+    // The entry reads with the trained set, as "Raspoznaj tablicu" does: the
+    // user is told how to load it rather than meeting a dead control.
+    if (m_controls.IsControlEnabled(IDC_RECOGNIZE_PLATE)) return false;
+    Message(msg::kPlatePictureNeedsTrainedWeights);
+    ShowStatus(status::PlatePictureNeedsWeights());
+    return true;
+}
+
 void CVelmorDlg::OnReadPlatePicture() {
+    if (IsTraining() || RefusePlatePictureWithoutWeights()) return;
     m_controls.EnableControl(IDC_RECOGNIZE_CHAR, false);
-    std::optional<std::string> chosen = ChooseFileOrCancel(PlatePictureDialog(), {IDC_RECOGNIZE_CHAR});
+    FileDialogRequest request = PlatePictureDialog();
+    std::optional<std::string> chosen = ChooseFileOrCancel(request, {IDC_RECOGNIZE_CHAR});
     if (!chosen) return;
+    m_strPlatePictureDir = DirectoryOfPath(*chosen);
     SetWaitCursor(true);
     ReadPlatePicture(*chosen);
     SetWaitCursor(false);
 }
 
 void CVelmorDlg::OnPlatePictureDropped(const std::string& strPath) {
-    if (IsTraining()) return;
-    if (!m_controls.IsControlEnabled(IDC_RECOGNIZE_PLATE)) {
-        Message(msg::kPlatePictureNeedsTrainedWeights);
-        return;
-    }
+    if (IsTraining() || RefusePlatePictureWithoutWeights()) return;
     SetWaitCursor(true);
     ReadPlatePicture(strPath);
     SetWaitCursor(false);
@@ -35,6 +45,7 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     m_strPicturePath = strPath;
     if (!LoadPlatePictureIntoWindow(strPath)) {
         UpdateData();
+        ShowStatus(status::PictureNotOpened(strPath));
         return false;
     }
     PhotoReading photo = ReadPlates(m_pPixels.get(), m_nPicWidth, m_nPicHeight, m_controls.IsChecked(IDC_SYNTAX_CHECK));
@@ -42,6 +53,7 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     if (photo.result != CutResult::Ok) {
         RequestRepaint();
         UpdateData();
+        ShowStatus(status::PlatePictureRead(strPath, {}));
         Message(photo.result == CutResult::NoCharacters ? msg::kNoPlateCharacters : msg::kNoPlateFound);
         return false;
     }
@@ -53,6 +65,7 @@ bool CVelmorDlg::ReadPlatePicture(const std::string& strPath) {
     m_bmpPicture = PlateCutOverview(m_bmpPicture, cut, kOverviewWidth, kOverviewHeight);
     RequestRepaint();
     UpdateData();
+    ShowStatus(status::PlatePictureRead(strPath, Cp1250ToUtf8(m_strCountryCode + " " + m_strRegistration)));
     return true;
 }
 

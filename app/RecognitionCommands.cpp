@@ -7,6 +7,7 @@
 #include "Projection.h"
 #include "RecognitionText.h"
 #include "ReplacingFile.h"
+#include "StatusTexts.h"
 #include "VelmorDlg.h"
 
 namespace {
@@ -42,6 +43,7 @@ void CVelmorDlg::RecognizeChar(const NetworkGroup& group) {
     const std::string strChar = ClassChar(group, nIndex);
     float fOutput = 0.0f;
     if (!strChar.empty()) fOutput = net.Node(net.LayerCount() - 1, nIndex).m_fOutput;
+    ShowStatus(status::CharRecognized(Cp1250ToUtf8(strChar)));
     Message(RecognitionText(nIndex, strChar, fOutput));
 }
 
@@ -91,5 +93,7 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
     // Recognition comes back only for a picture that pixels_val.txt still holds.
     if (group.bMlp2) m_controls.EnableControl(group.nRecognizeId, m_bPatternFileShown);
     UpdateData();
+    ShowStatus(status::Classified(group.bMlp2, m_lastClassification.nClassified,
+                                  m_lastClassification.bReportWritten ? strReport : std::string()));
     SetWaitCursor(false);
 }

@@ -1,6 +1,7 @@
 // Initialisation and training of the two networks. The MLP and MLP2 buttons
 // run the same code with their own NetworkGroup.
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "Messages.h"
 #include "Projection.h"
 #include "ReplacingFile.h"
+#include "StatusTexts.h"
 #include "TextItems.h"
 #include "TrainingCurve.h"
 #include "TrainingLog.h"
@@ -90,12 +92,15 @@ void CVelmorDlg::InitNetwork(const NetworkGroup& group) {
     const bool bInitial = m_controls.IsChecked(group.nRandomId);
     const bool bTrained = m_controls.IsChecked(group.nTrainedId);
     if (bInitial == bTrained) {  // the handlers never let both be ticked
+        ShowStatus(group.szNoChoiceMessage);
         Message(group.szNoChoiceMessage);
         return;
     }
     const int nChoice = bInitial ? 1 : 2;
     SetWaitCursor(true);
+    const char* const* names = nChoice == 1 ? group.szInitialWeights : group.szTrainedWeights;
     if (LoadWeightSet(nChoice, group.bMlp2)) {
+        ShowStatus(status::WeightSetLoaded(group.bMlp2, nChoice == 2, names[0], names[1]));
         for (int nId : {group.nInitId, group.nRandomId, group.nTrainedId}) m_controls.EnableControl(nId, false);
         if (nChoice == 1) {
             m_controls.EnableControl(group.nTrainId, true);
@@ -106,6 +111,7 @@ void CVelmorDlg::InitNetwork(const NetworkGroup& group) {
         }
     } else {
         Message(msg::kInitFailed);
+        ShowStatus(status::WeightSetNotLoaded(group.bMlp2));
     }
     for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE}) m_controls.EnableControl(nId, true);
     SetWaitCursor(false);
@@ -250,6 +256,7 @@ void CVelmorDlg::RunEpochs(TrainingRun& run, const ShowOnWindow& show) {
     float fTestError = 1.0f;
     float fMean = 0.0f;
     run.start = std::time(nullptr);
+    const auto started = std::chrono::steady_clock::now();
     bool bGoOn = true;
     do {
         const int nEpoch = ++run.nEpoch;
@@ -283,8 +290,9 @@ void CVelmorDlg::RunEpochs(TrainingRun& run, const ShowOnWindow& show) {
             }
             fTestError = static_cast<float>(1.0 - static_cast<double>(nCorrect) / (nClasses * kTestSamplesPerClass));
             strTestText = "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError);
-            if (!run.testLog.Write("\n" + FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError)))
-                return fail(run.testLog.Path());
+            std::string strTestLine(1, '\n');
+            strTestLine += FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError);
+            if (!run.testLog.Write(strTestLine)) return fail(run.testLog.Path());
         }
 
         fMean = fSum / static_cast<float>(nCount);
@@ -295,7 +303,8 @@ void CVelmorDlg::RunEpochs(TrainingRun& run, const ShowOnWindow& show) {
         // The line is on disk before the epoch is shown, so whoever watches
         // the window finds the log as far as the window.
         if (!run.meanLog.Write(FormatFixed(fMean) + "\n")) return fail(run.meanLog.Path());
-        const EpochReport report{nEpoch, params.m_nEpochs, fMean, fTestError, bTest};
+        const EpochReport report{nEpoch, params.m_nEpochs, fMean, fTestError, bTest,
+                                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()};
         show([&] { ShowEpoch(strProgress, report); });
         bGoOn = nEpoch < params.m_nEpochs && !(static_cast<double>(fTestError) < kTestErrorGoal);
         // A stop asked for during the epoch takes effect at its end.
@@ -307,6 +316,8 @@ void CVelmorDlg::ShowEpoch(const std::string& strProgress, const EpochReport& re
     m_strPicturePath = strProgress;
     UpdateData();
     m_controls.PaintNow();
+    ShowStatus(std::string(m_pRun && m_pRun->group.bMlp2 ? "MLP2: treniranje, " : "Treniranje, ") +
+               status::TrainingProgress(report.nEpoch, report.nEpochLimit, report.fElapsedSeconds));
     m_controls.EpochShown(report);
     if (m_epochObserver) m_epochObserver(report);
 }
@@ -362,6 +373,12 @@ void CVelmorDlg::FinishTraining() {
     if (bFailed || pRun->bStopped) Network(group).SetWeights(pRun->weightsBefore);
     m_bLastRunStopped = pRun->bStopped && !bFailed;
     m_bLastRunNotSaved = bNotSaved;
+    const status::RunEnd end = bFailed          ? status::RunEnd::Failed
+                               : pRun->bStopped ? status::RunEnd::Stopped
+                               : bNotSaved      ? status::RunEnd::NotSaved
+                                                : status::RunEnd::Saved;
+    ShowStatus(status::TrainingEnded(group.bMlp2, end, pRun->nEpoch, group.szTrainedWeights[0],
+                                     group.szTrainedWeights[1], WorkPath(group.szMeanErrorLog)));
     if (bFailed) return;
 
     m_strPicturePath = strFinal;

@@ -1,5 +1,6 @@
 #include "VelmorDlg.h"
 
+#include <cctype>
 #include <fstream>
 
 #include "AnyFormatPicture.h"
@@ -11,6 +12,7 @@
 #include "PatternBuffer.h"
 #include "PatternFile.h"
 #include "ReplacingFile.h"
+#include "StatusTexts.h"
 #include "TrainingRun.h"
 
 CVelmorDlg::CVelmorDlg(ControlPanel& controls, Prompts& prompts) : m_controls(controls), m_prompts(prompts) {}
@@ -18,6 +20,15 @@ CVelmorDlg::CVelmorDlg(ControlPanel& controls, Prompts& prompts) : m_controls(co
 CVelmorDlg::~CVelmorDlg() = default;
 
 namespace {
+
+// Every format the picture reader knows, in lower and upper case: the file
+// dialog matches names by case, and cameras write .JPG.
+std::string PlatePicturePatterns() {
+    const std::string strLower = AnyFormatPatterns();
+    std::string strUpper = strLower;
+    for (char& c : strUpper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return strLower + " " + strUpper;
+}
 
 // Reads a network description; the messages go out in the order they arise.
 std::unique_ptr<CMlp> ReadNetwork(const std::string& strPath, const char* szMissingMessage, Prompts& prompts,
@@ -45,6 +56,7 @@ bool CVelmorDlg::OnInitDialog(const std::string& strWorkDir) {
 
     bool bOpened = false;
     m_pMlp = ReadNetwork(WorkPath("mlp_s"), msg::kMlpDescriptionMissing, m_prompts, bOpened);
+    ShowStatus(status::StartHint(bOpened));
     if (!bOpened) {
         for (int nId : {IDC_INIT_NETWORK, IDC_RANDOM_WEIGHTS, IDC_TRAINED_WEIGHTS}) m_controls.EnableControl(nId, false);
     }
@@ -128,6 +140,11 @@ std::string CVelmorDlg::WorkPath(const std::string& strName) const { return m_st
 
 void CVelmorDlg::UpdateData() { m_controls.SetStaticTexts(m_strPicturePath, m_strCountryCode, m_strRegistration); }
 
+void CVelmorDlg::ShowStatus(std::string strText) {
+    m_strStatusLine = std::move(strText);
+    m_controls.SetStatusLine(m_strStatusLine);
+}
+
 void CVelmorDlg::Message(const std::string& strText) {
     const bool bWaiting = m_bWaitCursor;
     SetWaitCursor(false);
@@ -177,8 +194,11 @@ FileDialogRequest CVelmorDlg::PictureDialog(const std::string& strTitle) {
 }
 
 FileDialogRequest CVelmorDlg::PlatePictureDialog() {
-    FileDialogRequest request{msg::kPlatePictureTitle, {{"Slike", AnyFormatPatterns()}, {"Sve datoteke", "*.*"}}, {}};
+    FileDialogRequest request{msg::kPlatePictureTitle, {{"Slike", PlatePicturePatterns()}, {"Sve datoteke", "*.*"}}, {}};
+    // The plate pictures of one session usually lie together: the dialog
+    // opens where the last one was chosen.
     request.strInitialDir = InitialDir();
+    if (!m_strPlatePictureDir.empty()) request.strInitialDir = m_strPlatePictureDir;
     return request;
 }
 
@@ -267,6 +287,7 @@ std::optional<std::string> CVelmorDlg::ChooseFileOrCancel(const FileDialogReques
         DiscardPicture();
         for (int nId : buttons) m_controls.EnableControl(nId, false);
         UpdateData();
+        ShowStatus(status::DialogCancelled());
     }
     return chosen;
 }
@@ -278,14 +299,20 @@ void CVelmorDlg::OnOpenPicture() {
     m_strPicturePath = *chosen;
     if (!LoadPictureIntoWindow(m_strPicturePath)) {
         ReportUnloadablePicture({IDC_RECOGNIZE_CHAR, IDC_RECOGNIZE_CHAR_MLP2});
+        ShowStatus(status::PictureNotOpened(*chosen));
     } else {
-        if (WritePatternFile(WorkPath("pixels_val.txt"))) {
+        const std::string strPattern = WorkPath("pixels_val.txt");
+        if (WritePatternFile(strPattern)) {
             m_bPatternFileShown = true;
             SetRecognizeButton(kMlpGroup);
             SetRecognizeButton(kMlp2Group);
+            ShowStatus(status::PictureOpened(*chosen, strPattern,
+                                             m_controls.IsControlEnabled(IDC_RECOGNIZE_CHAR) ||
+                                                 m_controls.IsControlEnabled(IDC_RECOGNIZE_CHAR_MLP2)));
         } else {
             // The file still holds the picture before, which is no longer shown.
             Message(msg::kPixelsValNotWritten);
+            ShowStatus(status::PictureOpened(*chosen, {}, false));
         }
         RequestRepaint();
     }
@@ -297,12 +324,15 @@ void CVelmorDlg::OnConvertDirectory() {
         ChooseFileOrCancel(PictureDialog(msg::kDirectoryDialogTitle), {IDC_RECOGNIZE_CHAR});
     if (!chosen) return;
     SetWaitCursor(true);
-    WalkSampleDirectory(*chosen, [this](const DirEntry& entry) {
+    int nConverted = 0;
+    WalkSampleDirectory(*chosen, [this, &nConverted](const DirEntry& entry) {
         if (LoadPictureIntoWindow(m_strPicturePath)) {
-            if (WritePatternFile(WorkPath("konverzija/" + TitleOfName(entry.strName) + ".txt")))
+            if (WritePatternFile(WorkPath("konverzija/" + TitleOfName(entry.strName) + ".txt"))) {
                 SetRecognizeButton(kMlpGroup);
-            else
+                ++nConverted;
+            } else {
                 Message(msg::kFileNotOpened);
+            }
             RequestRepaint();
         } else {
             ReportUnloadablePicture({IDC_RECOGNIZE_CHAR});
@@ -310,5 +340,6 @@ void CVelmorDlg::OnConvertDirectory() {
         m_strPicturePath.clear();
     });
     UpdateData();
+    ShowStatus(status::Converted(nConverted, WorkPath("konverzija")));
     SetWaitCursor(false);
 }

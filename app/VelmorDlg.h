@@ -112,6 +112,8 @@ public:
 
     // Read access for the shell, the command-line tool and tests.
     const std::string& PicturePath() const { return m_strPicturePath; }
+    /// The status line: what the last command did (UTF-8).
+    const std::string& StatusLine() const { return m_strStatusLine; }
     const std::string& CountryCode() const { return m_strCountryCode; }
     const std::string& Registration() const { return m_strRegistration; }
     const std::string& WorkDir() const { return m_strWorkDir; }
@@ -164,6 +166,7 @@ public:
 private:
     void RunCommand(int nId);
     void UpdateData();
+    void ShowStatus(std::string strText);
     /// A message box, never under the wait cursor: the cursor goes while
     /// the box waits for the user and comes back after it.
     void Message(const std::string& strText);
@@ -210,6 +213,8 @@ private:
     void ClassifyLoadedPicture(const std::string& strPictureName);
     /// Says so and returns true when the MLP holds no weights to read plates with.
     bool RefusePlatesWithoutWeights();
+    /// Says what to do and returns true when no trained set is loaded for plate pictures.
+    bool RefusePlatePictureWithoutWeights();
 
     ControlPanel& m_controls;
     Prompts& m_prompts;
@@ -218,6 +223,7 @@ private:
     std::string m_strCountryCode;
     std::string m_strRegistration;
     std::string m_strWorkDir;
+    std::string m_strStatusLine;
     QImage m_bmpPicture;
     std::unique_ptr<int[]> m_pPatternBuf;
     int m_nPicColumn = 1;
@@ -225,6 +231,7 @@ private:
     int m_nPicHeight = 0;
     int m_nPicWidth = 0;
     bool m_bInitialDirSet = false;
+    std::string m_strPlatePictureDir;  ///< where the last plate picture was chosen
     bool m_bWaitCursor = false;
     std::unique_ptr<CMlp> m_pMlp;
     std::unique_ptr<CMlp> m_pMlp2;

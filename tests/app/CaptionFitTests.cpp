@@ -112,8 +112,16 @@ TEST_P(CaptionsFit, MainWindowShowsEveryCaptionWhole) {
     ASSERT_EQ(QFontInfo(window.font()).family().toStdString(), GetParam().szFamily);
     EXPECT_EQ(ClippedCaptions(&window), std::vector<std::string>{});
     EXPECT_EQ(OverlappingControls(&window), std::vector<std::string>{});
-    // Widening the units keeps the picture area free and the window on a small screen.
+    // Widening the units keeps the picture area free and the window on a small
+    // screen: on 1366 x 768 with a title bar, and with the training curve at
+    // its narrowest (320) beside it.
     EXPECT_LE(window.width(), 1024);
+    EXPECT_LE(window.width() + 8 + 320 + 2 * 4, 1366);
+    EXPECT_LE(window.height() + 32, 768);
+    // A fixed size, and no maximise button to offer what it cannot do.
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 
 TEST_P(CaptionsFit, AboutBoxShowsEveryCaptionWhole) {

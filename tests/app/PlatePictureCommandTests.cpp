@@ -1,5 +1,8 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -18,6 +21,8 @@
 #include "Messages.h"
 #include "PatternBuffer.h"
 #include "PlatePicture.h"
+#include "StatusTexts.h"
+#include "ToolTips.h"
 
 namespace {
 
@@ -132,14 +137,73 @@ TEST_F(PlatePictureTest, ReportsAFileThatHoldsNoPictureOrTooLargeAOne) {
     }
 }
 
-TEST_F(PlatePictureTest, WaitsForTrainedWeightsAsRecognisingAPlateDoes) {
+// Without a trained set the menu entry, the button and a drop each say what
+// to do first, in a message and in the status line, instead of doing nothing.
+TEST_F(PlatePictureTest, WithoutTrainedWeightsSaysWhatToDoFirst) {
     StartWithShippedNetwork(false);
-    EXPECT_EQ(ChooseReadPlatePicture(), false);
+    QWidget* pButton = Window().findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_READ_PLATE_PICTURE));
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_TRUE(pButton->isVisible() && pButton->isEnabled());
+    EXPECT_TRUE(pButton->toolTip().contains(QStringLiteral("oznacite \"Podesene tezine\" i kliknite \"Inicijaliziraj mrezu\"")))
+        << pButton->toolTip().toStdString();
+    const std::function<void()> ways[] = {
+        [&] { EXPECT_EQ(ChooseReadPlatePicture(), true); },
+        [&] { Click(IDC_READ_PLATE_PICTURE); },
+        [&] { Drop({QUrl::fromLocalFile(QString::fromStdString(Fixture("hr-vu2277o.bmp")))}); },
+    };
+    for (const auto& way : ways) {
+        m_prompts.ClearMessages();
+        way();
+        EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kPlatePictureNeedsTrainedWeights});
+        EXPECT_EQ(Dlg().StatusLine(), status::PlatePictureNeedsWeights());
+    }
     EXPECT_TRUE(m_prompts.FileRequests().empty());
-    // A dropped picture says what to do first instead of doing nothing.
-    Drop({QUrl::fromLocalFile(QString::fromStdString(Fixture("hr-vu2277o.bmp")))});
-    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kPlatePictureNeedsTrainedWeights});
     EXPECT_EQ(Dlg().Registration(), "");
+    // Once the trained set is loaded the tip no longer asks for it.
+    Click(IDC_TRAINED_WEIGHTS);
+    Click(IDC_INIT_NETWORK);
+    EXPECT_FALSE(pButton->toolTip().contains(QStringLiteral("Podesene tezine"))) << pButton->toolTip().toStdString();
+}
+
+// The button's dialog lists every picture format in both letter cases and
+// opens where the last plate picture was chosen; the status line names the
+// plate and the picture it came from.
+TEST_F(PlatePictureTest, ButtonReadsAPictureAndTheDialogRemembersItsFolder) {
+    StartWithShippedNetwork(true);
+    Click(IDC_SYNTAX_CHECK);
+    const std::string strPicture = Fixture("hr-vu2277o.bmp");
+    m_prompts.AnswerFileDialog(strPicture);
+    Click(IDC_READ_PLATE_PICTURE);
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    EXPECT_EQ(Dlg().Registration(), "VU2277O");
+    EXPECT_EQ(Dlg().StatusLine(), "Tablica HR VU2277O raspoznata sa slike " + strPicture);
+    EXPECT_EQ(Window().StatusLineText().toStdString(), Dlg().StatusLine());
+
+    m_prompts.AnswerFileDialog(std::nullopt);
+    Click(IDC_READ_PLATE_PICTURE);
+    ASSERT_EQ(m_prompts.FileRequests().size(), 2u);
+    const FileDialogRequest& again = m_prompts.FileRequests().back();
+    EXPECT_EQ(again.strInitialDir, std::string(VELMOR_CUTTER_FIXTURES));
+    ASSERT_FALSE(again.filters.empty());
+    std::istringstream patterns(again.filters.front().second);
+    const std::set<std::string> listed{std::istream_iterator<std::string>(patterns), {}};
+    for (const char* szPattern : {"*.jpeg", "*.jpg", "*.png", "*.bmp", "*.tif", "*.tiff", "*.webp", "*.JPG", "*.JPEG"})
+        EXPECT_TRUE(listed.contains(szPattern)) << szPattern << " in " << again.filters.front().second;
+    EXPECT_EQ(Dlg().StatusLine(), status::DialogCancelled());
+}
+
+// Shift+F10 opens the context menu as the Menu key does.
+TEST_F(PlatePictureTest, ShiftF10OpensTheContextMenu) {
+    StartWithShippedNetwork(true);
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pMenu) return;
+        for (QAction* pAction : pMenu->actions()) entries << pAction->text();
+        pMenu->close();
+    });
+    QTest::keyClick(&Window(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(entries.contains(QStringLiteral("Raspoznaj tablicu sa slike..."))) << entries.join('|').toStdString();
 }
 
 // A photo dropped on the window is read as the context menu reads it; a drag

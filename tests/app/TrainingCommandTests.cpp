@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -1158,6 +1159,9 @@ TEST_P(StoppedRun, EndsAtTheEpochBoundaryAndKeepsTheTrainedFiles) {
     EXPECT_TRUE(std::regex_match(Text1003(), std::regex(kStopTextStart + "120\\. epohe!\nUcenje je trajalo: 00 sati, "
                                                                           "00 minuta i \\d\\d sekundi\n.+")))
         << Text1003();
+    EXPECT_EQ(Dlg().StatusLine(), std::string(c.bMlp2 ? "MLP2: treniranje" : "Treniranje") +
+                                      " prekinuto nakon 120. epohe; tezine nisu spremljene, mreza ima pocetne "
+                                      "tezine. Zapis ucenja: " + (m_dir / group.szMeanErrorLog));
     const std::string strMeanLog = Read(group.szMeanErrorLog);
     EXPECT_EQ(LoggedEpochs(group), 120);
     EXPECT_TRUE(strMeanLog.ends_with("\n\n" + Text1003())) << strMeanLog.substr(strMeanLog.size() - 200);
@@ -1189,10 +1193,26 @@ INSTANTIATE_TEST_SUITE_P(Training, StoppedRun, ::testing::Values(
 TEST_F(LiveRun, TheCurveReceivesOnePointPerEpoch) {
     ASSERT_NO_FATAL_FAILURE(SetUpRun(kMlpGroup));
     std::vector<size_t> pointsAtEpoch;
-    Dlg().SetEpochObserver([&](const EpochReport&) {
+    QString progressAt100, statusAt100, greyedTipAt100;
+    Dlg().SetEpochObserver([&](const EpochReport& report) {
         pointsAtEpoch.push_back(Window().CurveWindow().Curve().meanErrors.size());
+        if (report.nEpoch != 100) return;
+        progressAt100 = Window().CurveWindow().ProgressText();
+        statusAt100 = Window().StatusLineText();
+        greyedTipAt100 = Window().findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_CONVERT))->toolTip();
     });
     Train(kMlpGroup, Params(1, 0.1f, 0.1f, 201));
+
+    // How far the run is, in the curve window and in the status line.
+    const QRegularExpression progress(QStringLiteral("^epoha 100 od 201, preostalo oko \\d+ s$"));
+    EXPECT_TRUE(progress.match(progressAt100).hasMatch()) << progressAt100.toStdString();
+    EXPECT_EQ(statusAt100, QStringLiteral("Treniranje, ") + progressAt100);
+    EXPECT_TRUE(greyedTipAt100.contains(QStringLiteral("Nedostupno dok traje treniranje."))) << greyedTipAt100.toStdString();
+    EXPECT_EQ(Window().CurveWindow().ProgressText(), QStringLiteral("epoha 201 od 201"));
+    EXPECT_EQ(Dlg().StatusLine(), "Treniranje zavrseno nakon 201 epohe; tezine su u trained_w12f.mlp i "
+                                  "trained_w23f.mlp. Zapis ucenja: " + (m_dir / "sr_gr.txt"));
+    EXPECT_FALSE(Window().findChild<QWidget*>(QStringLiteral("control%1").arg(IDC_CONVERT))->toolTip().contains(
+        QStringLiteral("Nedostupno")));
 
     ASSERT_EQ(pointsAtEpoch.size(), 201u);
     for (size_t i = 0; i < pointsAtEpoch.size(); ++i) ASSERT_EQ(pointsAtEpoch[i], i + 1);
@@ -1271,26 +1291,70 @@ struct PlaceCase {
     const char* name;
     QRect screen, main;
     QRect want;
+    QPoint wantMain;  ///< where the main window's frame goes
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class CurvePlace : public ::testing::TestWithParam<PlaceCase> {};
 
-TEST_P(CurvePlace, BesideTheMainWindowElseOverItsFreeArea) {
+const QSize kCurveSize(560, 380), kCurveMinimum(320, 220);
+
+QRect FreeAreaOf(const QRect& main) { return QRect(main.topLeft() + QPoint(0, 30), QSize(430, 300)); }
+
+TEST_P(CurvePlace, BesideTheMainWindowAndNeverOverIt) {
     const PlaceCase& c = GetParam();
-    const QRect freeArea(c.main.topLeft() + QPoint(0, 30), QSize(430, 300));
-    EXPECT_EQ(PlaceCurveWindow(c.screen, c.main, QSize(560, 380), QSize(320, 220), freeArea), c.want);
+    const CurvePlacement place = PlaceCurveWindow(c.screen, c.main, kCurveSize, kCurveMinimum, FreeAreaOf(c.main));
+    EXPECT_EQ(place.curve, c.want);
+    EXPECT_EQ(place.mainTopLeft, c.wantMain);
 }
 
+// Main frames as the window measures under DejaVu Sans and Noto Sans.
 INSTANTIATE_TEST_SUITE_P(Curves, CurvePlace, ::testing::Values(
-    PlaceCase{"RightOfIt", {0, 0, 1920, 1080}, {100, 100, 800, 620}, {908, 100, 560, 380}},
-    PlaceCase{"LeftOfItAtTheRightEdge", {0, 0, 1920, 1080}, {1100, 50, 800, 620}, {532, 50, 560, 380}},
-    PlaceCase{"SlidUpToStayOnTheScreen", {0, 0, 1920, 1080}, {100, 900, 800, 170}, {908, 700, 560, 380}},
-    PlaceCase{"BelowIt", {0, 0, 1024, 1200}, {0, 0, 800, 620}, {0, 628, 560, 380}},
-    PlaceCase{"AboveIt", {0, 0, 1024, 1200}, {0, 560, 800, 620}, {0, 172, 560, 380}},
+    PlaceCase{"RightOfIt", {0, 0, 1920, 1080}, {100, 100, 800, 620}, {908, 100, 560, 380}, {100, 100}},
+    PlaceCase{"LeftOfItAtTheRightEdge", {0, 0, 1920, 1080}, {1100, 50, 800, 620}, {532, 50, 560, 380}, {1100, 50}},
+    PlaceCase{"SlidUpToStayOnTheScreen", {0, 0, 1920, 1080}, {100, 900, 800, 170}, {908, 700, 560, 380}, {100, 900}},
+    PlaceCase{"BelowIt", {0, 0, 1024, 1200}, {0, 0, 800, 620}, {0, 628, 560, 380}, {0, 0}},
+    PlaceCase{"AboveIt", {0, 0, 1024, 1200}, {0, 560, 800, 620}, {0, 172, 560, 380}, {0, 560}},
     PlaceCase{"NarrowerBesideItWhenNoSideHoldsItWhole", {0, 0, 1600, 1000}, {336, 120, 910, 720},
-              {1254, 120, 346, 380}},
-    PlaceCase{"OverItsFreeAreaOnASmallScreen", {0, 0, 1024, 768}, {0, 0, 800, 620}, {0, 30, 430, 300}}),
+              {1254, 120, 346, 380}, {336, 120}},
+    // Centred on a laptop screen neither side has room: the main window
+    // moves to the left edge and the curve takes the right.
+    PlaceCase{"MainMovesLeftOnA1366x768Screen", {0, 0, 1366, 740}, {225, 10, 915, 725}, {923, 10, 443, 380},
+              {0, 10}},
+    PlaceCase{"MainMovesLeftOnAScreenWithAPanelBeside", {60, 0, 1306, 768}, {300, 20, 900, 700},
+              {968, 20, 398, 380}, {60, 20}},
+    PlaceCase{"OverItsFreeAreaOnlyWhenTheScreenCannotHoldBoth", {0, 0, 1024, 768}, {0, 0, 800, 620},
+              {0, 30, 430, 300}, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Wherever the main window stands on the common screens, the curve lands
+// wholly on the screen, beside the main window and at least at its minimum.
+TEST(CurvePlaceEverywhere, NeverCoversTheMainWindow) {
+    const QRect screens[] = {{0, 0, 1366, 768}, {0, 0, 1366, 740}, {0, 0, 1600, 1000}, {0, 0, 1920, 1080},
+                             {0, 0, 1280, 1024}, {1920, 0, 1920, 1080}};
+    const QSize mains[] = {{915, 725}, {900, 690}, {1000, 730}};
+    for (const QRect& screen : screens) {
+        for (const QSize& mainSize : mains) {
+            for (int x = screen.left(); x + mainSize.width() <= screen.right() + 1; x += 37) {
+                for (int y = screen.top(); y + mainSize.height() <= screen.bottom() + 1; y += 13) {
+                    const QRect main(QPoint(x, y), mainSize);
+                    const CurvePlacement place =
+                        PlaceCurveWindow(screen, main, kCurveSize, kCurveMinimum, FreeAreaOf(main));
+                    const QRect moved(place.mainTopLeft, mainSize);
+                    ASSERT_TRUE(screen.contains(place.curve)) << x << "," << y << " on " << screen.width();
+                    ASSERT_TRUE(screen.contains(moved)) << x << "," << y << " on " << screen.width();
+                    ASSERT_FALSE(place.curve.intersects(moved)) << x << "," << y << " on " << screen.width();
+                    ASSERT_GE(place.curve.width(), kCurveMinimum.width());
+                    ASSERT_GE(place.curve.height(), kCurveMinimum.height());
+                    // The main window stays where it is whenever a side has room.
+                    if (place.mainTopLeft != main.topLeft()) {
+                        ASSERT_LT(std::max(screen.right() - main.right(), main.left() - screen.left()) - 8,
+                                  kCurveMinimum.width());
+                    }
+                }
+            }
+        }
+    }
+}
 
 }  // namespace
