@@ -208,8 +208,8 @@ namespace {
 // Names the step of a commit at which a test wants the process to die, as a
 // kill or a power cut would end it there.
 void DieHereWhenTested(const char* szStep) {
-    static const char* const s_szStep = std::getenv("VELMOR_TEST_KILL_AT");
-    if (s_szStep && std::strcmp(s_szStep, szStep) == 0) kill(getpid(), SIGKILL);
+    const char* szWanted = std::getenv("VELMOR_TEST_KILL_AT");
+    if (szWanted && std::strcmp(szWanted, szStep) == 0) kill(getpid(), SIGKILL);
 }
 
 constexpr const char* kRecordHeader = "velmor commit record 1";
@@ -359,7 +359,10 @@ bool CommitTogether(std::initializer_list<ReplacingFile*> files, std::string* pF
                 if (link(entry.strTarget.c_str(), strName.c_str()) == 0) {
                     entry.strBackup = std::move(strName);
                 } else if (errno != EEXIST) {
-                    // No hard links here: the old file is moved aside instead.
+                    // No hard links here: the old file is moved aside instead,
+                    // when it is a file (a directory refuses links too).
+                    struct stat st{};
+                    if (lstat(entry.strTarget.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) break;
                     entry.strBackup = std::move(strName);
                     entry.bBackupByRename = true;
                 }
