@@ -1,6 +1,7 @@
 #include "VelmorDlg.h"
 
 #include <fstream>
+#include <utility>
 
 #include "AnyFormatPicture.h"
 #include "CharacterClasses.h"
@@ -209,8 +210,10 @@ std::string CVelmorDlg::InitialDir() {
 }
 
 bool CVelmorDlg::LoadPictureIntoWindow(const std::string& strPath) {
+    m_bPictureNamed = false;
     if (const int nError = ReadableFileError(strPath)) {
         MessageAboutFile(msg::FileOpenError(nError), strPath);
+        m_bPictureNamed = true;
         DiscardPicture();
     }
     CEnBitmap loader;
@@ -258,7 +261,8 @@ void CVelmorDlg::ReportUnloadablePicture(std::initializer_list<int> buttons) {
     DiscardPicture();
     const char* szText = m_bPictureTooLarge ? msg::kPictureTooLarge : msg::kUnsupportedPicture;
     m_bPictureTooLarge = false;
-    if (m_strPicturePath.empty())
+    // The file is named once: by the message that it does not open, or by this one.
+    if (m_strPicturePath.empty() || std::exchange(m_bPictureNamed, false))
         Message(szText);
     else
         MessageAboutFile(szText, m_strPicturePath);

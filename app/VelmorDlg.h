@@ -265,6 +265,7 @@ private:
     bool m_bLastRunStopped = false;
     bool m_bPatternFileShown = false;  ///< pixels_val.txt holds the picture shown
     bool m_bLastRunNotSaved = false;
-    bool m_bPictureTooLarge = false;  ///< the last picture refused promised more pixels than a picture may have
+    bool m_bPictureTooLarge = false;
+    bool m_bPictureNamed = false;  ///< the last picture that did not load was named by a message already  ///< the last picture refused promised more pixels than a picture may have
     bool m_bLockHeldForRun = false;  ///< the working directory's lock, taken for the running training
 };

@@ -253,13 +253,6 @@ std::optional<QImage> CEnBitmap::CreatePictureFromMemory(const QByteArray& bytes
     if (pTooLarge) *pTooLarge = false;
     const Kind kind = SniffKind(bytes);
     if (kind == Kind::Unknown) return std::nullopt;
-    std::optional<BmpHeader> bmpHeader;
-    if (kind == Kind::Bmp) {
-        bmpHeader = ParseBmpHeader(bytes);
-        if (!bmpHeader || !BmpDataIsComplete(*bmpHeader, bytes)) return std::nullopt;
-    }
-    if (kind == Kind::Jpeg && !JpegReachesEndMarker(bytes)) return std::nullopt;
-
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -269,9 +262,17 @@ std::optional<QImage> CEnBitmap::CreatePictureFromMemory(const QByteArray& bytes
     reader.setAutoDetectImageFormat(false);
     // The picture's own raster, as stored: orientation tags are not applied.
     reader.setAutoTransform(false);
+    // The header's promise is weighed first, so that a huge picture is told
+    // as such even when its data is cut short as well.
     const QSize promised = reader.size();
     if (pTooLarge && static_cast<std::int64_t>(promised.width()) * std::abs(std::int64_t{promised.height()}) > kMaxPixels)
         *pTooLarge = true;
+    std::optional<BmpHeader> bmpHeader;
+    if (kind == Kind::Bmp) {
+        bmpHeader = ParseBmpHeader(bytes);
+        if (!bmpHeader || !BmpDataIsComplete(*bmpHeader, bytes)) return std::nullopt;
+    }
+    if (kind == Kind::Jpeg && !JpegReachesEndMarker(bytes)) return std::nullopt;
     if (!reader.canRead() || !SizeIsAcceptable(promised)) return std::nullopt;
     QImage picture;
     std::optional<JpegWarningWatch> jpegWatch;

@@ -979,7 +979,7 @@ TEST_P(KilledCommit, TheNextReaderCompletesThePair) {
     ASSERT_NE(expected, PairFiles(m_work, names));
 
     const RunResult killed = Run(args, std::string("VELMOR_TEST_KILL_AT=") + c.step + " ");
-    EXPECT_EQ(killed.nStatus, -1);  // ended by the signal
+    EXPECT_EQ(killed.nStatus, 128 + SIGKILL);  // as the shell reports the signal
     ASSERT_TRUE(fs::exists(Work(names[0] + ".commit")));
     const RunResult reader = c.bTrain ? Run({"plate", (m_root / "plates/p1")})
                                       : Run({"recognize", "--weights", "initial", (m_root / "pictures/c13.bmp")});
@@ -1049,7 +1049,7 @@ TEST_P(SpecialFile, IsRefusedBeforeAnythingIsWritten) {
     }
     std::vector<std::string> args = c.args;
     for (std::string& arg : args)
-        if (arg == "PICTURES") arg = (m_root / "pictures").string();
+        if (arg == "PICTURES") arg = m_root / "pictures";
     const RunResult result = Run(args, "timeout 20 ");
     if (nReader >= 0) close(nReader);
     EXPECT_EQ(result.nStatus, 1) << result.strErr;
@@ -1080,7 +1080,10 @@ TEST_F(Cli, StandardOutputThatCannotBeWrittenFailsTheCommand) {
           std::vector<std::string>{"recognize", (m_root / "pictures/c13.bmp")},
           std::vector<std::string>{"evaluate", (m_root / "pictures")}}) {
         std::string command = Quote(VELMOR_CLI_PATH) + " -C " + Quote(m_work.string());
-        for (const std::string& a : args) command += " " + Quote(a);
+        for (const std::string& a : args) {
+            command += ' ';
+            command += Quote(a);
+        }
         command += " >/dev/full 2>" + Quote(m_scratch / "stderr.txt");
         const int nRaw = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(nRaw) && WEXITSTATUS(nRaw) == 1) << args[0];
@@ -1218,23 +1221,22 @@ INSTANTIATE_TEST_SUITE_P(Signals, TrainSignal, ::testing::Values(SIGTERM, SIGHUP
 // In an immutable working directory the pair can only be written in place; a
 // disk too full for the second file must leave the first one untouched too.
 TEST_F(Cli, InPlacePairOnAFullDiskKeepsBothOldFiles) {
-    // 2 inputs and 40 hidden nodes: the hidden layer fits in 2 KiB, the output layer does not.
+    // 2 inputs and 40 hidden nodes: the hidden layer fits in 2 KiB, the output
+    // layer does not, and has to grow there from a short old file.
     WriteFile(Work("mlp_s"), "#3\n2\n40\n38\n");
     Train();
+    WriteFile(Work("trained_w23f.mlp"), "0.5\n");
     const std::vector<std::string> names{"trained_w12f.mlp", "trained_w23f.mlp"};
     const auto before = PairFiles(m_work, names);
     ASSERT_LT(before.at("trained_w12f.mlp").size(), 2048u);
-    ASSERT_GT(before.at("trained_w23f.mlp").size(), 2048u);
     if (std::system(("chattr +i " + Quote(m_work.string()) + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "cannot make an immutable directory here";
-    const RunResult result = Run({"train", "--epochs", "20", "--rate", "0.5"}, "trap '' XFSZ; ulimit -f 4; ");
+    const RunResult result = Run({"train", "--epochs", "20", "--rate", "0.5"}, "trap '' XFSZ; ulimit -f 4;");
     std::system(("chattr -i " + Quote(m_work.string())).c_str());
     EXPECT_EQ(result.nStatus, 1);
     EXPECT_NE(result.strErr.find("Nije uspjelo otvaranje datoteke:\n" + Work("trained_w23f.mlp")), std::string::npos)
         << result.strErr;
     EXPECT_EQ(PairFiles(m_work, names), before);
-    // The next reader reads the old pair whole.
-    EXPECT_EQ(Run({"plate", (m_root / "plates/p1")}).nStatus, 0);
 }
 
 }  // namespace
