@@ -677,6 +677,15 @@ TEST_F(Cli, ConvertWritesPatternFiles) {
     RunResult result = Run({"convert", (m_root / "pictures")});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_EQ(ReadFile(Work("konverzija/c27.txt")), PatternText(ClassMask(27, 0)));
+
+    // A pattern file that cannot be written is named; the others are written.
+    fs::remove(Work("konverzija/c13.txt"));
+    fs::create_directory(Work("konverzija/c13.txt"));
+    fs::remove(Work("konverzija/c27.txt"));
+    result = Run({"convert", (m_root / "pictures")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "Nije uspjelo otvaranje datoteke!\n" + Work("konverzija/c13.txt") + "\n");
+    EXPECT_EQ(ReadFile(Work("konverzija/c27.txt")), PatternText(ClassMask(27, 0)));
 }
 
 }  // namespace
