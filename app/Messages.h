@@ -36,6 +36,20 @@ inline constexpr const char* kWeightFilesNotOpened = "Nije uspjelo otvaranje dat
 /// Shown instead of running a command while another process works in the working directory.
 inline constexpr const char* kWorkDirBusy =
     "Drugi program upravo radi u radnom direktoriju (datoteka velmor_lock)! Pokusajte ponovno kad zavrsi.";
+/// Followed by the full path of the lock file: a command that cannot take the
+/// working directory's lock does not run.
+inline constexpr const char* kLockUnavailable =
+    "Datoteka velmor_lock ne moze se zakljucati (poveznica bez cilja, direktorij ili bez prava pristupa): naredba nije "
+    "izvrsena!";
+/// Followed by the full path of the commit record of a weight set whose
+/// replacement a killed run left half done and that cannot be completed now.
+inline constexpr const char* kCommitNotFinished =
+    "Prekinuto spremanje skupa tezina ne moze se dovrsiti; tezine se ne citaju dok se to ne popravi:";
+/// Followed by the full path of a device, pipe or socket where a data file belongs.
+inline constexpr const char* kNotARegularFile =
+    "Na mjestu datoteke je uredjaj, cijev ili uticnica; u nju se ne pise:";
+/// Followed by the full paths of the pictures, one per line.
+inline constexpr const char* kPicturesPassedOver = "Slike koje se nisu mogle ucitati preskocene su:";
 inline constexpr const char* kInitFailed = "Neuspjesna inicijalizacija cvorova mreze!";
 /// A training run whose weights overflowed: the old trained set stays.
 inline constexpr const char* kWeightsNotFinite =

@@ -75,34 +75,52 @@ void CVelmorDlg::OnRecognizePlates() {
     m_strCountryCode.clear();
     m_strRegistration.clear();
 
+    m_lastPlateBatch = {};
     ReplacingFile report(PlateReportPath());
     if (!report.IsOpen()) {
-        Message(msg::kFileNotWritten + Utf8ToCp1250(report.Path()));
+        ReportUnwritable(report);
         UpdateData();
         ShowStatus(status::PlatesRead(0, report.Path(), false));
         return;
     }
     SetWaitCursor(true);
-    report.Write(kPlateReportHeader);
+    m_lastPlateBatch.strReport = kPlateReportHeader;
     int nPlates = 0;
     for (const DirEntry& plate : ListDirectory(DirectoryOfPath(*chosen), "*.*")) {
         if (!plate.bDirectory) continue;
         ++nPlates;
         for (const DirEntry& picture : ListDirectory(plate.strPath, "*.bmp")) {
-            if (picture.bDirectory || !LoadPictureIntoWindow(picture.strPath)) continue;
+            if (picture.bDirectory) continue;
+            if (!LoadPictureIntoWindow(picture.strPath)) {
+                // The plate is read without it; the report's rows keep their
+                // format, so the list of such pictures is told apart.
+                m_lastPlateBatch.passedOver.push_back(picture.strPath);
+                continue;
+            }
             ClassifyLoadedPicture(picture.strName);
             RequestRepaint();
         }
         UpdateData();
         if (m_controls.IsChecked(IDC_SYNTAX_CHECK)) CheckPlateSyntax(m_strCountryCode, m_strRegistration);
-        report.Write(Utf8ToCp1250(plate.strName) + " : " + m_strCountryCode + " : " + m_strRegistration + "\n");
+        m_lastPlateBatch.strReport +=
+            Utf8ToCp1250(plate.strName) + " : " + m_strCountryCode + " : " + m_strRegistration + "\n";
         m_strCountryCode.clear();
         m_strRegistration.clear();
         UpdateData();
     }
-    const bool bWritten = report.Commit();
-    if (!bWritten) Message(msg::kFileNotWritten + Utf8ToCp1250(report.Path()));
+    report.Write(m_lastPlateBatch.strReport);
+    m_lastPlateBatch.bReportWritten = report.Commit();
+    if (!m_lastPlateBatch.bReportWritten) Message(msg::kFileNotWritten + Utf8ToCp1250(report.Path()));
+    if (!m_lastPlateBatch.passedOver.empty()) {
+        std::string strList = msg::kPicturesPassedOver;
+        for (const std::string& strPath : m_lastPlateBatch.passedOver) {
+            strList += '\n';
+            strList += Utf8ToCp1250(strPath);
+        }
+        Message(strList);
+    }
     UpdateData();
-    ShowStatus(status::PlatesRead(nPlates, report.Path(), bWritten));
+    ShowStatus(status::PlatesRead(nPlates, report.Path(), m_lastPlateBatch.bReportWritten,
+                                  static_cast<int>(m_lastPlateBatch.passedOver.size())));
     SetWaitCursor(false);
 }

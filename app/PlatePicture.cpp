@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPolygonF>
+
+#include "ReplacingFile.h"
 
 QImage CutCharacterImage(const CutCharacter& character) {
     QImage image(kCutWidth, kCutHeight, QImage::Format_RGB32);
@@ -14,6 +17,15 @@ QImage CutCharacterImage(const CutCharacter& character) {
         for (int x = 0; x < kCutWidth; ++x) pRow[x] = character[y * kCutWidth + x] ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
     }
     return image;
+}
+
+bool WritePictureFile(const QImage& picture, const std::string& strPath, const char* szFormat) {
+    // Encoded in memory first: a picture writer does not tell a short write
+    // to a full disk, the file written beside and renamed in does.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, szFormat)) return false;
+    return ReplaceFileContent(strPath, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 bool WritePlateDirectory(const PlateCut& cut, const std::string& strDir, std::string* pFailed) {
@@ -28,7 +40,7 @@ bool WritePlateDirectory(const PlateCut& cut, const std::string& strDir, std::st
     auto write = [&](const std::vector<CutCharacter>& characters, const std::string& strPrefix) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
             const std::string strPath = (fs::path(strDir) / (strPrefix + std::to_string(i + 1) + ".bmp")).string();
-            if (!CutCharacterImage(characters[i]).save(QString::fromLocal8Bit(strPath), "BMP")) {
+            if (!WritePictureFile(CutCharacterImage(characters[i]), strPath, "BMP")) {
                 *pFailed = strPath;
                 return false;
             }

@@ -12,6 +12,10 @@
 /// A cut character as a 20 x 32 picture of pure black and pure white.
 QImage CutCharacterImage(const CutCharacter& character);
 
+/// Writes picture in szFormat ("BMP", "PNG") to strPath, replacing the file
+/// only when all of it was written; false otherwise.
+bool WritePictureFile(const QImage& picture, const std::string& strPath, const char* szFormat);
+
 /// Writes a cut plate as a plate directory that the plate commands read:
 /// the country code as d1.bmp, d2.bmp, ..., the registration as 1.bmp,
 /// 2.bmp, ..., creating the directory when it is missing. False at the

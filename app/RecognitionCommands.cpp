@@ -38,6 +38,7 @@ int CVelmorDlg::ClassifyPatternFile(const NetworkGroup& group, const std::string
 }
 
 void CVelmorDlg::RecognizeChar(const NetworkGroup& group) {
+    if (group.bMlp2 && RefuseSpecialFiles({WorkPath(kProjectionFileName)})) return;
     CMlp& net = Network(group);
     const int nIndex = ClassifyPatternFile(group, WorkPath("pixels_val.txt"));
     const std::string strChar = ClassChar(group, nIndex);
@@ -54,8 +55,14 @@ void CVelmorDlg::ClassifySamples(const NetworkGroup& group) {
     if (!chosen) return;
     std::vector<int> counts(static_cast<size_t>(group.nClasses), 0);
     m_lastClassification = {};
-    SetWaitCursor(true);
     const std::string strPattern = WorkPath("pixel_values.txt");
+    if (RefuseSpecialFiles({strPattern, ClassificationReportPath(*chosen)}) ||
+        (group.bMlp2 && RefuseSpecialFiles({WorkPath(kProjectionFileName)}))) {
+        m_lastClassification.bRefused = true;
+        UpdateData();
+        return;
+    }
+    SetWaitCursor(true);
     WalkSampleDirectory(*chosen, [&](const DirEntry&) {
         if (!LoadPictureIntoWindow(m_strPicturePath)) {
             ReportUnloadablePicture({group.nRecognizeId});

@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "CharacterClasses.h"
 #include "Cp1250.h"
 #include "DialogTemplate.h"
@@ -79,6 +81,9 @@ bool CVelmorDlg::LoadWeightSet(int nChoice, bool bMlp2) {
     const char* const* names = nChoice == 1 ? group.szInitialWeights : group.szTrainedWeights;
     const std::string strFirst = WorkPath(names[0]);
     const std::string strSecond = WorkPath(names[1]);
+    // Never half of a set being put in place by another run.
+    WeightSetLock lock;
+    if (!LockWeightSets(lock, bMlp2, false)) return false;
     std::ifstream first = OpenForReading(strFirst);
     std::ifstream second = OpenForReading(strSecond);
     if (!first.is_open() || !second.is_open()) {
@@ -86,6 +91,36 @@ bool CVelmorDlg::LoadWeightSet(int nChoice, bool bMlp2) {
         return false;
     }
     return Network(group).LoadWeights(first, second);
+}
+
+bool CVelmorDlg::LockWeightSets(WeightSetLock& lock, bool bMlp2, bool bExclusive) {
+    const NetworkGroup& group = bMlp2 ? kMlp2Group : kMlpGroup;
+    const std::string records[] = {CommitRecordPath(WorkPath(group.szInitialWeights[0])),
+                                   CommitRecordPath(WorkPath(group.szTrainedWeights[0]))};
+    const auto anyRecord = [&] {
+        struct stat st{};
+        for (const std::string& strRecord : records)
+            if (lstat(strRecord.c_str(), &st) == 0) return true;
+        return false;
+    };
+    if (lock.Acquire(m_strWorkDir, bMlp2, bExclusive || anyRecord()) == WorkDirLock::Result::Unavailable) {
+        MessageAboutFile(msg::kLockUnavailable, WorkDirLock::PathIn(m_strWorkDir));
+        return false;
+    }
+    // A record found only now was left by a run that died after the look
+    // above; completing it needs the lock to oneself.
+    if (!anyRecord()) return true;
+    if (!bExclusive && lock.Acquire(m_strWorkDir, bMlp2, true) == WorkDirLock::Result::Unavailable) {
+        MessageAboutFile(msg::kLockUnavailable, WorkDirLock::PathIn(m_strWorkDir));
+        return false;
+    }
+    for (const std::string& strRecord : records) {
+        if (FinishInterruptedCommit(strRecord) == CommitRecovery::Failed) {
+            MessageAboutFile(msg::kCommitNotFinished, strRecord);
+            return false;
+        }
+    }
+    return true;
 }
 
 void CVelmorDlg::InitNetwork(const NetworkGroup& group) {
@@ -174,9 +209,31 @@ std::unique_ptr<CVelmorDlg::TrainingRun> CVelmorDlg::PrepareTraining(const Netwo
         Message(strProblem);
         return nullptr;
     }
+    // Nothing is written before every file the run will write is known to
+    // be a file: a pipe nobody reads would hang the run, a device swallow it.
+    if (RefuseSpecialFiles({WorkPath(group.szTrainedWeights[0]), WorkPath(group.szTrainedWeights[1]),
+                            WorkPath(group.szMeanErrorLog), WorkPath(group.szTestErrorLog)}) ||
+        (group.bMlp2 && RefuseSpecialFiles({WorkPath(kProjectionFileName)})))
+        return nullptr;
+    // The trained set can be put in place at the end only with the lock; a
+    // set a killed run left half replaced is completed now.
+    {
+        WeightSetLock probe;
+        if (!LockWeightSets(probe, group.bMlp2, true)) return nullptr;
+    }
     const int nSamples = params.m_nSamplesPerChar;
     const int nClasses = group.nClasses;
     const int nInputs = net.LayerSize(0);
+    // A missing sample is found before the memory for all of them is taken.
+    for (int c = 0; c < nClasses; ++c) {
+        for (int s = 0; s < nSamples; ++s) {
+            const std::string strPath = WorkPath(SampleName(group.szDataDir, c, s));
+            if (ReadableFileError(strPath) != 0) {
+                Message(msg::kSampleMissing + Utf8ToCp1250(strPath));
+                return nullptr;
+            }
+        }
+    }
     net.AllocTrainingArrays();
 
     // The whole training set, sample (c, s) at (c * nSamples + s) * nInputs.
@@ -392,12 +449,19 @@ void CVelmorDlg::FinishTraining() {
 
 SaveStatus CVelmorDlg::SaveTrainedSet(const NetworkGroup& group) {
     std::string strFailed;
-    const SaveStatus status = Network(group).SaveWeightSet(WorkPath(group.szTrainedWeights[0]),
-                                                           WorkPath(group.szTrainedWeights[1]), strFailed);
+    WeightSetLock lock;  // readers wait while the pair is put in place, not longer
+    const SaveStatus status = Network(group).SaveWeightSet(
+        WorkPath(group.szTrainedWeights[0]), WorkPath(group.szTrainedWeights[1]), strFailed,
+        [&](std::string& strReason) {
+            strReason.clear();  // the lock's own message names the file
+            return LockWeightSets(lock, group.bMlp2, true);
+        });
     switch (status) {
     case SaveStatus::Ok: break;
     case SaveStatus::NotFinite: Message(msg::kWeightsNotFinite); break;
-    case SaveStatus::NotWritten: Message(msg::kFileNotWritten + Utf8ToCp1250(strFailed)); break;
+    case SaveStatus::NotWritten:
+        if (!strFailed.empty()) Message(msg::kFileNotWritten + Utf8ToCp1250(strFailed));
+        break;
     }
     return status;
 }

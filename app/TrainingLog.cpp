@@ -14,8 +14,10 @@ TrainingLog::TrainingLog(std::string strPath) : m_strPath(std::move(strPath)) {
     // Not blocking on the open: a pipe without a reader would hang the run.
     m_fd = open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (m_fd < 0) return;
+    // A pipe whose reader never reads would hold the run for ever, a device
+    // swallow the log: a log is a file or nothing.
     const int nFlags = fcntl(m_fd, F_GETFL);
-    if (nFlags < 0 || fcntl(m_fd, F_SETFL, nFlags & ~O_NONBLOCK) < 0) {
+    if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || nFlags < 0 || fcntl(m_fd, F_SETFL, nFlags & ~O_NONBLOCK) < 0) {
         close(m_fd);
         m_fd = -1;
     }
@@ -27,10 +29,7 @@ TrainingLog::~TrainingLog() {
 
 bool TrainingLog::Start() {
     if (m_fd < 0 || m_bFailed) return false;
-    struct stat st{};
-    if (fstat(m_fd, &st) != 0) m_bFailed = true;
-    // Devices and pipes have nothing to empty.
-    else if (S_ISREG(st.st_mode) && (ftruncate(m_fd, 0) != 0 || lseek(m_fd, 0, SEEK_SET) != 0)) m_bFailed = true;
+    if (ftruncate(m_fd, 0) != 0 || lseek(m_fd, 0, SEEK_SET) != 0) m_bFailed = true;
     return !m_bFailed;
 }
 

@@ -11,7 +11,7 @@ class TrainingLog {
 public:
     /// Opens strPath for writing without emptying it yet. Not open when it
     /// cannot be created or written: a directory, a file without any write
-    /// permission, a pipe nobody reads.
+    /// permission, a device, pipe or socket.
     explicit TrainingLog(std::string strPath);
     ~TrainingLog();
 

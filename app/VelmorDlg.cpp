@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <utility>
 
 #include "AnyFormatPicture.h"
 #include "CharacterClasses.h"
@@ -88,7 +89,8 @@ bool UsesWorkingFiles(int nId) {
     case IDC_CLASSIFY_SAMPLES:
     case IDC_TRAIN_MLP2:
     case IDC_RECOGNIZE_CHAR_MLP2:
-    case IDC_CLASSIFY_MLP2: return true;
+    case IDC_CLASSIFY_MLP2:
+    case IDC_RECOGNIZE_PLATES: return true;
     default: return false;
     }
 }
@@ -101,7 +103,10 @@ void CVelmorDlg::OnCommand(int nId) {
         switch (m_workDirLock.TryAcquire(m_strWorkDir)) {
         case WorkDirLock::Result::Busy: Message(msg::kWorkDirBusy); return;
         case WorkDirLock::Result::Held: bLocked = true; break;
-        case WorkDirLock::Result::Unavailable: break;  // nobody else can take it either
+        case WorkDirLock::Result::NotNeeded: break;  // nothing can be written there by anyone
+        case WorkDirLock::Result::Unavailable:
+            MessageAboutFile(msg::kLockUnavailable, WorkDirLock::PathIn(m_strWorkDir));
+            return;
         }
     }
     RunCommand(nId);
@@ -159,6 +164,22 @@ void CVelmorDlg::MessageAboutFile(const std::string& strText, const std::string&
     SetWaitCursor(bWaiting);
 }
 
+void CVelmorDlg::ReportUnwritable(const ReplacingFile& file) {
+    if (file.Error() == kNotRegularFile)
+        Message(std::string(msg::kNotARegularFile) + "\n" + Utf8ToCp1250(file.Path()));
+    else
+        Message(msg::kFileNotWritten + Utf8ToCp1250(file.Path()));
+}
+
+bool CVelmorDlg::RefuseSpecialFiles(std::initializer_list<std::string> paths) {
+    for (const std::string& strPath : paths) {
+        if (SpecialFileError(strPath) == 0) continue;
+        Message(std::string(msg::kNotARegularFile) + "\n" + Utf8ToCp1250(strPath));
+        return true;
+    }
+    return false;
+}
+
 void CVelmorDlg::SetWaitCursor(bool bWait) {
     if (bWait == m_bWaitCursor) return;
     m_bWaitCursor = bWait;
@@ -209,12 +230,16 @@ std::string CVelmorDlg::InitialDir() {
 }
 
 bool CVelmorDlg::LoadPictureIntoWindow(const std::string& strPath) {
+    m_bPictureNamed = false;
     if (const int nError = ReadableFileError(strPath)) {
         MessageAboutFile(msg::FileOpenError(nError), strPath);
+        m_bPictureNamed = true;
         DiscardPicture();
     }
     CEnBitmap loader;
-    if (!loader.LoadFromFile(strPath, 0)) return false;
+    const bool bLoaded = loader.LoadFromFile(strPath, 0);
+    m_bPictureTooLarge = loader.RefusedAsTooLarge();
+    if (!bLoaded) return false;
     ShowLoadedPicture(loader.Detach());
     return true;
 }
@@ -254,7 +279,13 @@ void CVelmorDlg::ShowLoadedPicture(QImage picture) {
 
 void CVelmorDlg::ReportUnloadablePicture(std::initializer_list<int> buttons) {
     DiscardPicture();
-    Message(msg::kUnsupportedPicture);
+    const char* szText = m_bPictureTooLarge ? msg::kPictureTooLarge : msg::kUnsupportedPicture;
+    m_bPictureTooLarge = false;
+    // The file is named once: by the message that it does not open, or by this one.
+    if (m_strPicturePath.empty() || std::exchange(m_bPictureNamed, false))
+        Message(szText);
+    else
+        MessageAboutFile(szText, m_strPicturePath);
     for (int nId : buttons) m_controls.EnableControl(nId, false);
     m_strPicturePath.clear();
 }
@@ -327,11 +358,12 @@ void CVelmorDlg::OnConvertDirectory() {
     int nConverted = 0;
     WalkSampleDirectory(*chosen, [this, &nConverted](const DirEntry& entry) {
         if (LoadPictureIntoWindow(m_strPicturePath)) {
-            if (WritePatternFile(WorkPath("konverzija/" + TitleOfName(entry.strName) + ".txt"))) {
+            const std::string strPattern = WorkPath("konverzija/" + TitleOfName(entry.strName) + ".txt");
+            if (WritePatternFile(strPattern)) {
                 SetRecognizeButton(kMlpGroup);
                 ++nConverted;
             } else {
-                Message(msg::kFileNotOpened);
+                MessageAboutFile(msg::kFileNotOpened, strPattern);
             }
             RequestRepaint();
         } else {

@@ -13,6 +13,7 @@
 #include "NetworkGroup.h"
 #include "PlateCutter.h"
 #include "PhotoReader.h"
+#include "ReplacingFile.h"
 #include "PlateReader.h"
 #include "DirectoryListing.h"
 #include "Prompts.h"
@@ -76,8 +77,17 @@ public:
 
     /// Holds the working directory's lock from now until this object ends,
     /// waiting while another process holds it (onWait is called once before
-    /// such a wait). Commands then run without taking it themselves.
-    void HoldWorkDirLock(const std::function<void()>& onWait) { m_workDirLock.Acquire(m_strWorkDir, onWait); }
+    /// such a wait). Commands then run without taking it themselves. A result
+    /// of Unavailable means the commands must not run.
+    WorkDirLock::Result HoldWorkDirLock(const std::function<void()>& onWait) {
+        return m_workDirLock.Acquire(m_strWorkDir, onWait);
+    }
+
+    /// Takes the lock of the weight sets of the MLP or MLP2, shared for
+    /// loading or exclusive for putting a set in place, after completing a
+    /// replacement of a set that a killed run left half done. False after a
+    /// message naming velmor_lock or the commit record.
+    bool LockWeightSets(WeightSetLock& lock, bool bMlp2, bool bExclusive);
 
     /// Loads a picture file into the shown picture and the pixel copy. When
     /// the file cannot be opened, says so and discards the shown picture.
@@ -135,8 +145,17 @@ public:
         int nClassified = 0;                   ///< pictures that reached the network
         std::string strWorkingFileNotWritten;  ///< a working file that could not be written, or empty
         bool bReportWritten = false;
+        bool bRefused = false;  ///< a device, pipe or socket in place of a file it writes: nothing was done
     };
     const ClassificationOutcome& LastClassification() const { return m_lastClassification; }
+
+    /// What the last plate recognition in bulk did.
+    struct PlateBatchOutcome {
+        std::string strReport;                ///< the report's content, code page 1250, as computed
+        std::vector<std::string> passedOver;  ///< pictures that did not load, so were left out of their plates
+        bool bReportWritten = false;
+    };
+    const PlateBatchOutcome& LastPlateBatch() const { return m_lastPlateBatch; }
 
     using EpochReport = ::EpochReport;
 
@@ -173,6 +192,13 @@ private:
     /// The same for a message about one file (Prompts::MessageAboutFile).
     void MessageAboutFile(const std::string& strText, const std::string& strPath);
     void SetWaitCursor(bool bWait);
+    /// The message about a file that could not be written: a device, pipe
+    /// or socket in its place is named as such.
+    void ReportUnwritable(const ReplacingFile& file);
+    /// True, after ReportUnwritable's message, when one of strPaths names
+    /// something that is there but is not a regular file: a command checks
+    /// its fixed files so before it writes anything.
+    bool RefuseSpecialFiles(std::initializer_list<std::string> paths);
     void DiscardPicture();
     /// The shown picture is about to change: recognition is withdrawn until
     /// pixels_val.txt is written from the new one.
@@ -239,11 +265,14 @@ private:
     std::vector<FoundPlate> m_lastPlates;
     std::function<void(const EpochReport&)> m_epochObserver;
     ClassificationOutcome m_lastClassification;
+    PlateBatchOutcome m_lastPlateBatch;
     WorkDirLock m_workDirLock;
     std::unique_ptr<TrainingRun> m_pRun;
     bool m_bCloseAfterRun = false;
     bool m_bLastRunStopped = false;
     bool m_bPatternFileShown = false;  ///< pixels_val.txt holds the picture shown
     bool m_bLastRunNotSaved = false;
+    bool m_bPictureTooLarge = false;
+    bool m_bPictureNamed = false;  ///< the last picture that did not load was named by a message already  ///< the last picture refused promised more pixels than a picture may have
     bool m_bLockHeldForRun = false;  ///< the working directory's lock, taken for the running training
 };

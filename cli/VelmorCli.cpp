@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -47,11 +48,27 @@ namespace {
 
 enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2, kInterrupted = 130 };
 
+// The reason of the first failed write to standard output, kept for the end.
+int g_nStdoutError = 0;
+
 void PrintTo(std::FILE* pStream, const std::string& strCp1250) {
     std::string text = Cp1250ToUtf8(strCp1250);
     if (text.empty() || text.back() != '\n') text += '\n';
     std::fputs(text.c_str(), pStream);
-    std::fflush(pStream);
+    if (std::fflush(pStream) != 0 && pStream == stdout && g_nStdoutError == 0) g_nStdoutError = errno;
+}
+
+// A result that did not reach standard output (a full disk, /dev/full, a
+// closed pipe) is a failed command, whatever was computed.
+int FinishStandardOutput(int nExit) {
+    int nError = g_nStdoutError;
+    if (std::fflush(stdout) != 0 && nError == 0) nError = errno;
+    const bool bFailed = std::ferror(stdout) != 0;
+    if (std::fclose(stdout) != 0 && nError == 0) nError = errno;
+    if (!bFailed && nError == 0) return nExit;
+    std::fprintf(stderr, "velmor-cli: standard output could not be written: %s\n",
+                 ReadErrorText(nError ? nError : EIO).c_str());
+    return nExit == kSuccess ? kFailure : nExit;
 }
 
 /// Prompts of a command-line run: every message box goes to standard error
@@ -61,7 +78,6 @@ class CliPrompts : public Prompts {
 public:
     void Message(const std::string& strText) override {
         ++m_nMessages;
-        m_log.push_back(strText);
         if (m_bCapture)
             m_captured.push_back(strText);
         else
@@ -79,13 +95,6 @@ public:
 
     int MessageCount() const { return m_nMessages; }
 
-    /// True when a message since message number nFrom says a file could not be written.
-    bool WriteFailedSince(int nFrom) const {
-        for (size_t i = static_cast<size_t>(nFrom); i < m_log.size(); ++i)
-            if (m_log[i].rfind(msg::kFileNotWritten, 0) == 0) return true;
-        return false;
-    }
-
     /// Keeps the messages of fn instead of printing them, and returns them.
     std::vector<std::string> Capture(const std::function<void()>& fn) {
         m_bCapture = true;
@@ -102,7 +111,6 @@ private:
     bool m_bCapture = false;
     int m_nMessages = 0;
     std::vector<std::string> m_captured;
-    std::vector<std::string> m_log;
 };
 
 /// The window's state on a working directory, with the messages of start-up
@@ -127,13 +135,18 @@ public:
     const NetworkGroup& Group() const { return m_bMlp2 ? kMlp2Group : kMlpGroup; }
 
     /// Holds the working directory for the rest of the run, waiting for
-    /// another process that holds it, with one line saying why.
-    void HoldWorkDir(const std::string& strWorkDir) {
-        m_dlg.HoldWorkDirLock([&] {
+    /// another process that holds it, with one line saying why. False, after
+    /// the window's message naming the lock file, when the lock cannot be
+    /// taken at all: the command must not run unlocked.
+    [[nodiscard]] bool HoldWorkDir(const std::string& strWorkDir) {
+        const WorkDirLock::Result result = m_dlg.HoldWorkDirLock([&] {
             std::fprintf(stderr, "velmor-cli: waiting for another run in %s to finish (it holds %s)\n",
                          strWorkDir.c_str(), WorkDirLock::PathIn(strWorkDir).c_str());
             std::fflush(stderr);
         });
+        if (result != WorkDirLock::Result::Unavailable) return true;
+        m_prompts.MessageAboutFile(msg::kLockUnavailable, WorkDirLock::PathIn(strWorkDir));
+        return false;
     }
 
     /// Ticks the weight set and initialises the network, as the user would.
@@ -210,8 +223,7 @@ int RunInitWeights(QCommandLineParser& parser, const std::string& strWorkDir) {
     const qulonglong nSeed = parser.isSet("seed") ? parser.value("seed").toULongLong(&bSeedOk) : 1;
     if (!bSeedOk) return Usage(parser, QStringLiteral("--seed needs a non-negative integer"));
     Session session(strWorkDir, bMlp2);
-    session.HoldWorkDir(strWorkDir);
-    if (!session.Usable()) return kFailure;
+    if (!session.HoldWorkDir(strWorkDir) || !session.Usable()) return kFailure;
     CMlp& net = bMlp2 ? session.Dlg().Mlp2() : session.Dlg().Mlp();
     if (net.LayerCount() != 3) {
         std::fputs("velmor-cli: the description must declare three layers\n", stderr);
@@ -240,7 +252,9 @@ int RunInitWeights(QCommandLineParser& parser, const std::string& strWorkDir) {
     ReplacingFile secondFile(strSecond);
     for (const ReplacingFile* pFile : {&firstFile, &secondFile}) {
         if (!pFile->IsOpen()) {
-            PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(pFile->Path()));
+            PrintTo(stderr, (pFile->Error() == kNotRegularFile ? std::string(msg::kNotARegularFile) + "\n"
+                                                                 : std::string(msg::kFileNotWritten)) +
+                                Utf8ToCp1250(pFile->Path()));
             return kFailure;
         }
     }
@@ -250,8 +264,12 @@ int RunInitWeights(QCommandLineParser& parser, const std::string& strWorkDir) {
                         [&](std::string_view text) { firstFile.Write(text); });
     WriteInitialWeights(net.LayerSize(2), net.LayerSize(1), nSeed * 2 + 1,
                         [&](std::string_view text) { secondFile.Write(text); });
+    // Readers wait while the pair goes in; a kill on the way leaves a record
+    // that the next run on the set completes.
+    WeightSetLock lock;
+    if (!session.Dlg().LockWeightSets(lock, bMlp2, true)) return kFailure;
     std::string strFailed;
-    if (!CommitTogether({&firstFile, &secondFile}, &strFailed)) {
+    if (!CommitTogether({&firstFile, &secondFile}, &strFailed, CommitRecordPath(strFirst))) {
         PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strFailed));
         return kFailure;
     }
@@ -264,8 +282,8 @@ int RunRecognize(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (weights != "initial" && weights != "trained")
         return Usage(parser, QStringLiteral("--weights is initial or trained"));
     Session session(strWorkDir, parser.isSet(kMlp2Option));
-    session.HoldWorkDir(strWorkDir);
-    if (!session.Usable() || !session.Initialise(weights == "trained")) return kFailure;
+    if (!session.HoldWorkDir(strWorkDir) || !session.Usable() || !session.Initialise(weights == "trained"))
+        return kFailure;
     const int nBefore = session.Prompts().MessageCount();
     session.Prompts().m_fileAnswer = Native(parser.positionalArguments().front());
     session.Dlg().OnCommand(IDC_OPEN_PICTURE);
@@ -294,12 +312,12 @@ int RunClassify(QCommandLineParser& parser, const std::string& strWorkDir) {
     const std::string strDir = Native(parser.positionalArguments().front());
     if (!IsDirectory(strDir)) return NoDirectory(strDir);
     Session session(strWorkDir, parser.isSet(kMlp2Option));
-    session.HoldWorkDir(strWorkDir);
-    if (!session.Usable() || !session.Initialise(true)) return kFailure;
+    if (!session.HoldWorkDir(strWorkDir) || !session.Usable() || !session.Initialise(true)) return kFailure;
     session.Prompts().m_fileAnswer = AnyFileIn(strDir);
     const std::string strReport = session.Dlg().ClassificationReportPath(*session.Prompts().m_fileAnswer);
     session.Dlg().OnCommand(session.Group().nClassifyId);
     const CVelmorDlg::ClassificationOutcome& outcome = session.Dlg().LastClassification();
+    if (outcome.bRefused) return kFailure;  // the window's message named the file
     // Counts missing pictures whose working file could not be written are no result.
     if (!outcome.strWorkingFileNotWritten.empty())
         PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(outcome.strWorkingFileNotWritten));
@@ -325,9 +343,12 @@ void DrawProgress(const EpochReport& report) {
 // are far larger.
 constexpr int kMaxCliSamples = 5000;
 
-// Set by the first Ctrl-C; the training run stops after its current epoch.
-volatile std::sig_atomic_t g_bInterrupted = 0;
-void OnInterrupt(int) { g_bInterrupted = 1; }
+// The signal of the first Ctrl-C, SIGTERM or SIGHUP; the training run stops
+// after its current epoch.
+volatile std::sig_atomic_t g_nInterruptSignal = 0;
+void OnInterrupt(int nSignal) {
+    if (g_nInterruptSignal == 0) g_nInterruptSignal = nSignal;
+}
 
 int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (!parser.positionalArguments().isEmpty()) return Usage(parser, QStringLiteral("train takes no arguments"));
@@ -353,26 +374,26 @@ int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
     }
     if (nSamples > 0) params.m_nSamplesPerChar = nSamples;
     Session session(strWorkDir, parser.isSet(kMlp2Option));
-    session.HoldWorkDir(strWorkDir);
-    if (!session.Usable() || !session.Initialise(false)) return kFailure;
+    if (!session.HoldWorkDir(strWorkDir) || !session.Usable() || !session.Initialise(false)) return kFailure;
     session.Prompts().m_parameters = params;
     // The first Ctrl-C stops the run after its epoch with the trained weights
-    // of before kept; a second one ends the program at once.
+    // of before kept; a second one ends the program at once. A termination
+    // or hang-up (a closed terminal, a service stopped) is asked for the same way.
     struct sigaction action = {};
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    for (int nSignal : {SIGINT, SIGTERM, SIGHUP}) sigaction(nSignal, &action, nullptr);
     const bool bTerminal = isatty(STDERR_FILENO);
     session.Dlg().SetEpochObserver([&session, bTerminal](const EpochReport& report) {
         if (bTerminal) DrawProgress(report);
-        if (g_bInterrupted) session.Dlg().StopTraining();
+        if (g_nInterruptSignal) session.Dlg().StopTraining();
     });
     session.Dlg().OnCommand(session.Group().nTrainId);
     if (bTerminal) std::fputs("\n", stderr);
     if (session.Dlg().LastRunStopped()) {
         PrintTo(stderr, session.Dlg().PicturePath());
-        return kInterrupted;
+        return g_nInterruptSignal ? 128 + g_nInterruptSignal : kInterrupted;
     }
     if (session.Dlg().LastRunNotSaved()) {
         PrintTo(stderr, session.Dlg().PicturePath());
@@ -403,6 +424,8 @@ int RunPlateCommand(QCommandLineParser& parser, const std::string& strWorkDir, c
     const std::string strDir = Native(parser.positionalArguments().front());
     if (!IsDirectory(strDir)) return NoDirectory(strDir);
     Session session(strWorkDir, false);
+    // The report is one of the working directory's fixed files.
+    if (nCommandId == IDC_RECOGNIZE_PLATES && !session.HoldWorkDir(strWorkDir)) return kFailure;
     if (!session.Usable()) return kFailure;
     // Without a weight set the command itself refuses, with the window's message.
     const bool bInitialised = session.Initialise(true);
@@ -500,10 +523,12 @@ int RunPlate(QCommandLineParser& parser, const std::string& strWorkDir) {
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() == 1 && IsDirectory(Native(arguments.front())) &&
         (HoldsCharacterPictures(Native(arguments.front())) || PicturesIn(Native(arguments.front())).empty()))
-        return RunPlateCommand(parser, strWorkDir, QStringLiteral("plate"), IDC_RECOGNIZE_PLATE, [](Session& session, int) {
-            PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
-            return kSuccess;
-        });
+        return RunPlateCommand(parser, strWorkDir, QStringLiteral("plate"), IDC_RECOGNIZE_PLATE,
+                               [](Session& session, int nBefore) {
+                                   PrintTo(stdout, session.Dlg().CountryCode() + " : " + session.Dlg().Registration());
+                                   // A picture that did not load (named on standard error) is missing from the plate.
+                                   return session.Prompts().MessageCount() == nBefore ? kSuccess : kFailure;
+                               });
     if (arguments.isEmpty()) return Usage(parser, QStringLiteral("plate needs a plate directory or pictures"));
     std::vector<std::string> pictures;
     for (const QString& argument : arguments) {
@@ -520,10 +545,13 @@ int RunPlate(QCommandLineParser& parser, const std::string& strWorkDir) {
 
 int RunPlates(QCommandLineParser& parser, const std::string& strWorkDir) {
     return RunPlateCommand(parser, strWorkDir, QStringLiteral("plates"), IDC_RECOGNIZE_PLATES,
-                           [](Session& session, int nBefore) {
-                               if (session.Prompts().WriteFailedSince(nBefore)) return kFailure;
-                               PrintFile(session.Dlg().PlateReportPath());
-                               return kSuccess;
+                           [](Session& session, int) {
+                               const CVelmorDlg::PlateBatchOutcome& batch = session.Dlg().LastPlateBatch();
+                               if (!batch.bReportWritten) return kFailure;
+                               // What this run computed: another run may have written the file since.
+                               std::fputs(Cp1250ToUtf8(batch.strReport).c_str(), stdout);
+                               // The pictures left out were named on standard error.
+                               return batch.passedOver.empty() ? kSuccess : kFailure;
                            });
 }
 
@@ -600,7 +628,7 @@ int RunSegment(QCommandLineParser& parser, const std::string& strWorkDir) {
     }
     if (parser.isSet("overview")) {
         const std::string strOverview = Native(parser.value("overview"));
-        if (!PlateCutOverview(picture, cut, kOverviewWidth, kOverviewHeight).save(QString::fromLocal8Bit(strOverview))) {
+        if (!WritePictureFile(PlateCutOverview(picture, cut, kOverviewWidth, kOverviewHeight), strOverview, "PNG")) {
             PrintTo(stderr, msg::kFileNotWritten + Utf8ToCp1250(strOverview));
             return kFailure;
         }
@@ -700,7 +728,7 @@ std::string CommandName(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
     // Freed picture buffers stay in the heap: handing them back to the system
     // makes every photo of a batch pay page faults for fresh ones.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
@@ -760,3 +788,5 @@ int main(int argc, char** argv) {
     }
     return pCommand->run(commandParser, strWorkDir);
 }
+
+int main(int argc, char** argv) { return FinishStandardOutput(RunCommandLine(argc, argv)); }

@@ -1,6 +1,7 @@
 #include "ReplacingFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -88,15 +89,9 @@ ReplacingFile::ReplacingFile(std::string strPath, Durability durability)
         return;
     }
     if (bExists && !S_ISREG(st.st_mode)) {
-        // A device or pipe cannot be replaced; write into it as it is. A pipe
-        // that nobody reads refuses at once instead of waiting for a reader.
-        m_fd = open(m_strTarget.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (m_fd < 0) {
-            Fail(errno);
-            return;
-        }
-        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-        m_mode = Mode::Device;
+        // A device, pipe or socket in place of a data file is a mistake to
+        // report, not a place to pour the data into (or to wait on).
+        Fail(kNotRegularFile);
         return;
     }
     // Respect a file the user made read-only, even where root could write it.
@@ -168,7 +163,6 @@ bool ReplacingFile::Commit() {
 bool ReplacingFile::Rename() {
     if (std::rename(m_strTempPath.c_str(), m_strTarget.c_str()) != 0) {
         Fail(errno);
-        Discard();
         return false;
     }
     m_strTempPath.clear();
@@ -177,17 +171,23 @@ bool ReplacingFile::Rename() {
     return true;
 }
 
+bool ReplacingFile::ReserveInPlace() {
+    const off_t nSize = static_cast<off_t>(m_strPending.size());
+    if (nSize == 0) return true;
+    // posix_fallocate falls back to writing where the file system cannot
+    // reserve, but only into blocks not yet holding data: old bytes stay.
+    const int nResult = posix_fallocate(m_fd, 0, nSize);
+    if (nResult == 0) return true;
+    Fail(nResult);
+    return false;
+}
+
 bool ReplacingFile::WriteInPlace() {
     const off_t nSize = static_cast<off_t>(m_strPending.size());
-    // Reserving the space first lets a full disk refuse before any old byte is gone.
-    if (nSize > 0 && fallocate(m_fd, 0, 0, nSize) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-        Fail(errno);
-    } else {
-        int nError = 0;
-        if (!WriteAll(m_fd, m_strPending, 0, nError)) Fail(nError);
-        if (m_nError == 0 && ftruncate(m_fd, nSize) != 0) Fail(errno);
-        if (m_nError == 0 && m_durability == Durability::Synced && fsync(m_fd) != 0) Fail(errno);
-    }
+    int nError = 0;
+    if (!WriteAll(m_fd, m_strPending, 0, nError)) Fail(nError);
+    if (m_nError == 0 && ftruncate(m_fd, nSize) != 0) Fail(errno);
+    if (m_nError == 0 && m_durability == Durability::Synced && fsync(m_fd) != 0) Fail(errno);
     const bool bOk = m_nError == 0;
     Discard();
     return bOk;
@@ -203,64 +203,209 @@ void ReplacingFile::Discard() {
     m_mode = Mode::Closed;
 }
 
-bool CommitTogether(std::initializer_list<ReplacingFile*> files, std::string* pFailedPath) {
-    auto fail = [&](ReplacingFile* pFailed) {
-        if (pFailedPath) *pFailedPath = pFailed->Path();
+namespace {
+
+// Names the step of a commit at which a test wants the process to die, as a
+// kill or a power cut would end it there.
+void DieHereWhenTested(const char* szStep) {
+    const char* szWanted = std::getenv("VELMOR_TEST_KILL_AT");
+    if (szWanted && std::strcmp(szWanted, szStep) == 0) kill(getpid(), SIGKILL);
+}
+
+constexpr const char* kRecordHeader = "velmor commit record 1";
+
+// One file of a set being put in place: its final name, the complete new
+// content beside it and the name its old content is kept under meanwhile.
+struct RecordEntry {
+    std::string strTarget;
+    std::string strTemp;
+    std::string strBackup;  ///< empty when there was no old file
+    bool bBackupByRename = false;
+};
+
+bool Exists(const std::string& strPath) {
+    struct stat st{};
+    return !strPath.empty() && lstat(strPath.c_str(), &st) == 0;
+}
+
+// The record is written beside its name and renamed in, so a kill while it
+// is written leaves no record at all, and it is on disk before any rename
+// it describes.
+int WriteRecord(const std::string& strRecordPath, bool bUndo, const std::vector<RecordEntry>& entries) {
+    std::string text = std::string(kRecordHeader) + "\n" + (bUndo ? "undo" : "forward") + "\n";
+    for (const RecordEntry& e : entries) {
+        for (const std::string* p : {&e.strTarget, &e.strTemp, &e.strBackup})
+            if (p->find('\n') != std::string::npos) return EINVAL;
+        text += e.strTarget + "\n" + e.strTemp + "\n" + e.strBackup + "\n";
+    }
+    text += "end\n";
+    std::string strTemp;
+    const int fd = CreateUnique(strRecordPath, ".tmp-", strTemp);
+    if (fd < 0) return errno;
+    int nError = 0;
+    if (WriteAll(fd, text, -1, nError) && fsync(fd) != 0) nError = errno;
+    if (close(fd) != 0 && nError == 0) nError = errno;
+    if (nError == 0 && std::rename(strTemp.c_str(), strRecordPath.c_str()) != 0) nError = errno;
+    if (nError != 0) {
+        unlink(strTemp.c_str());
+        return nError;
+    }
+    SyncDirectory(strRecordPath);
+    return 0;
+}
+
+void RemoveRecord(const std::string& strRecordPath) {
+    if (strRecordPath.empty()) return;
+    unlink(strRecordPath.c_str());
+    SyncDirectory(strRecordPath);
+}
+
+// Puts every new content that is still beside its target in place, then
+// drops the old contents kept aside. Safe to repeat after a kill anywhere.
+int RollForward(const std::vector<RecordEntry>& entries) {
+    for (const RecordEntry& e : entries) {
+        if (!Exists(e.strTemp)) continue;  // already in place
+        if (std::rename(e.strTemp.c_str(), e.strTarget.c_str()) != 0) return errno;
+        SyncDirectory(e.strTarget);
+    }
+    for (const RecordEntry& e : entries)
+        if (Exists(e.strBackup)) unlink(e.strBackup.c_str());
+    return 0;
+}
+
+// Gives every target its old content back (or removes a target that had
+// none), then drops the new contents. Safe to repeat after a kill anywhere.
+int RollBack(const std::vector<RecordEntry>& entries) {
+    int nError = 0;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const RecordEntry& e = *it;
+        if (Exists(e.strBackup)) {
+            // A link to the same file is left by rename, so it goes by hand.
+            if (std::rename(e.strBackup.c_str(), e.strTarget.c_str()) != 0 && nError == 0) nError = errno;
+            if (Exists(e.strBackup)) unlink(e.strBackup.c_str());
+            SyncDirectory(e.strTarget);
+        } else if (e.strBackup.empty() && !e.strTemp.empty() && !Exists(e.strTemp)) {
+            unlink(e.strTarget.c_str());  // new in place of nothing
+        }
+        if (Exists(e.strTemp)) unlink(e.strTemp.c_str());
+    }
+    return nError;
+}
+
+bool ReadRecord(const std::string& strRecordPath, bool& bUndo, std::vector<RecordEntry>& entries) {
+    std::ifstream in = OpenForReading(strRecordPath, std::ios::binary);
+    if (!in.is_open()) return false;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() < 3 || lines.front() != kRecordHeader || lines.back() != "end" || (lines.size() - 3) % 3 != 0)
+        return false;
+    if (lines[1] != "forward" && lines[1] != "undo") return false;
+    bUndo = lines[1] == "undo";
+    for (size_t i = 2; i + 1 < lines.size(); i += 3) {
+        if (lines[i].empty()) return false;
+        entries.push_back({lines[i], lines[i + 1], lines[i + 2], false});
+    }
+    return true;
+}
+
+}  // namespace
+
+CommitRecovery FinishInterruptedCommit(const std::string& strRecordPath, int* pError) {
+    auto failed = [&](int nError) {
+        if (pError) *pError = nError;
+        return CommitRecovery::Failed;
+    };
+    struct stat st{};
+    if (lstat(strRecordPath.c_str(), &st) != 0) return errno == ENOENT ? CommitRecovery::None : failed(errno);
+    bool bUndo = false;
+    std::vector<RecordEntry> entries;
+    if (!ReadRecord(strRecordPath, bUndo, entries)) return failed(EINVAL);
+    if (const int nError = bUndo ? RollBack(entries) : RollForward(entries)) return failed(nError);
+    RemoveRecord(strRecordPath);
+    return bUndo ? CommitRecovery::Undone : CommitRecovery::Finished;
+}
+
+bool CommitTogether(std::initializer_list<ReplacingFile*> files, std::string* pFailedPath,
+                    const std::string& strRecordPath) {
+    auto fail = [&](const std::string& strPath) {
+        if (pFailedPath) *pFailedPath = strPath;
         for (ReplacingFile* pFile : files) pFile->Discard();
         return false;
     };
     for (ReplacingFile* pFile : files)
-        if (!pFile->Finish()) return fail(pFile);
+        if (!pFile->Finish()) return fail(pFile->Path());
+
+    // Files written in place have no old copy to fall back on: every one of
+    // them gets its room on the disk before any is overwritten.
+    for (ReplacingFile* pFile : files)
+        if (pFile->m_mode == ReplacingFile::Mode::InPlace && !pFile->ReserveInPlace()) return fail(pFile->Path());
 
     // Every new content is complete. Each replaced file is kept under a
-    // second name until all are in place, so a rename that still fails can
-    // give the earlier ones their old content back.
-    struct Placed {
-        std::string strTarget;
-        std::string strBackup;
-    };
-    std::vector<Placed> placed;
-    auto rollBack = [&] {
-        for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-            if (!it->strBackup.empty())
-                std::rename(it->strBackup.c_str(), it->strTarget.c_str());
-            else
-                unlink(it->strTarget.c_str());
-        }
+    // second name until all are in place, so that a failure, or the next run
+    // after a kill, can give the earlier ones their old content back.
+    const bool bSet = files.size() > 1;
+    std::vector<RecordEntry> entries;
+    std::vector<ReplacingFile*> beside;
+    auto dropBackups = [&] {
+        for (const RecordEntry& e : entries)
+            if (!e.bBackupByRename && Exists(e.strBackup)) unlink(e.strBackup.c_str());
     };
     for (ReplacingFile* pFile : files) {
-        if (pFile->m_mode == ReplacingFile::Mode::Device) {
-            pFile->Discard();
-            continue;
-        }
-        if (pFile->m_mode == ReplacingFile::Mode::InPlace) {
-            // Nothing can be kept where no file can be created.
-            if (!pFile->WriteInPlace()) {
-                rollBack();
-                return fail(pFile);
-            }
-            continue;
-        }
-        Placed entry{pFile->m_strTarget, {}};
-        if (files.size() > 1 && access(entry.strTarget.c_str(), F_OK) == 0) {
-            for (int i = 0; i < kNameAttempts; ++i) {
+        if (pFile->m_mode != ReplacingFile::Mode::Beside) continue;
+        RecordEntry entry{pFile->m_strTarget, pFile->m_strTempPath, {}, false};
+        if (bSet && access(entry.strTarget.c_str(), F_OK) == 0) {
+            for (int i = 0; i < kNameAttempts && entry.strBackup.empty(); ++i) {
                 std::string strName = entry.strTarget + ".old-" + RandomSuffix();
                 if (link(entry.strTarget.c_str(), strName.c_str()) == 0) {
                     entry.strBackup = std::move(strName);
-                    break;
+                } else if (errno != EEXIST) {
+                    // No hard links here: the old file is moved aside instead,
+                    // when it is a file (a directory refuses links too).
+                    struct stat st{};
+                    if (lstat(entry.strTarget.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) break;
+                    entry.strBackup = std::move(strName);
+                    entry.bBackupByRename = true;
                 }
-                if (errno != EEXIST) break;
+            }
+            if (entry.strBackup.empty()) {
+                dropBackups();
+                return fail(pFile->Path());
             }
         }
-        if (!pFile->Rename()) {
-            if (!entry.strBackup.empty()) unlink(entry.strBackup.c_str());
-            rollBack();
-            return fail(pFile);
-        }
-        placed.push_back(std::move(entry));
+        entries.push_back(std::move(entry));
+        beside.push_back(pFile);
     }
-    for (const Placed& entry : placed)
-        if (!entry.strBackup.empty()) unlink(entry.strBackup.c_str());
+    const bool bRecord = bSet && !strRecordPath.empty() && entries.size() > 1;
+    if (bRecord) {
+        if (const int nError = WriteRecord(strRecordPath, false, entries)) {
+            dropBackups();
+            for (ReplacingFile* pFile : files) pFile->Fail(nError);
+            return fail(strRecordPath);
+        }
+        DieHereWhenTested("commit-record");
+    }
+
+    auto undo = [&](ReplacingFile* pFailed) {
+        if (bRecord) WriteRecord(strRecordPath, true, entries);
+        RollBack(entries);
+        for (ReplacingFile* pFile : beside) pFile->m_strTempPath.clear();  // RollBack removed them
+        RemoveRecord(bRecord ? strRecordPath : std::string());
+        return fail(pFailed->Path());
+    };
+    for (size_t i = 0; i < beside.size(); ++i) {
+        const RecordEntry& entry = entries[i];
+        if (entry.bBackupByRename && std::rename(entry.strTarget.c_str(), entry.strBackup.c_str()) != 0) {
+            beside[i]->Fail(errno);
+            return undo(beside[i]);
+        }
+        if (!beside[i]->Rename()) return undo(beside[i]);
+        if (i == 0) DieHereWhenTested("first-rename");
+    }
+    for (ReplacingFile* pFile : files)
+        if (pFile->m_mode == ReplacingFile::Mode::InPlace && !pFile->WriteInPlace()) return undo(pFile);
+    for (const RecordEntry& e : entries)
+        if (Exists(e.strBackup)) unlink(e.strBackup.c_str());
+    RemoveRecord(bRecord ? strRecordPath : std::string());
     return true;
 }
 
@@ -268,6 +413,12 @@ bool ReplaceFileContent(const std::string& strPath, std::string_view content, Du
     ReplacingFile file(strPath, durability);
     file.Write(content);
     return file.Commit();
+}
+
+int SpecialFileError(const std::string& strPath) {
+    struct stat st{};
+    if (stat(strPath.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return 0;
+    return kNotRegularFile;
 }
 
 int ReadableFileError(const std::string& strPath) {

@@ -18,13 +18,14 @@ enum class Durability {
 /// The new file keeps the permission bits of the file it replaces. When the
 /// directory refuses new files but the file itself is writable, the content
 /// is kept in memory and written in place on Commit, the only write possible
-/// there. A device or pipe is written into as it is, never waited for.
+/// there. A device, pipe or socket in place of the file is refused, never
+/// written into nor waited for.
 class ReplacingFile {
 public:
     /// Prepares the write. Fails (IsOpen is false) when strPath is a
-    /// directory, a file whose permission bits allow nobody to write (even
-    /// when running as root), a pipe that nobody reads, or neither the
-    /// directory nor the file can be written.
+    /// directory (Error EISDIR), not a regular file (kNotRegularFile), a file
+    /// whose permission bits allow nobody to write (even when running as
+    /// root), or neither the directory nor the file can be written.
     explicit ReplacingFile(std::string strPath, Durability durability = Durability::Synced);
     ~ReplacingFile();
 
@@ -38,7 +39,7 @@ public:
     void Write(std::string_view bytes);
 
     /// Completes the new content without putting it in place yet; false,
-    /// discarding it, when anything failed. A device was written already.
+    /// discarding it, when anything failed.
     bool Finish();
 
     /// Finishes and puts the file in place. False, leaving strPath
@@ -49,11 +50,13 @@ public:
     int Error() const { return m_nError; }
 
 private:
-    friend bool CommitTogether(std::initializer_list<ReplacingFile*> files, std::string* pFailedPath);
-    enum class Mode { Closed, Beside, InPlace, Device };
+    friend bool CommitTogether(std::initializer_list<ReplacingFile*> files, std::string* pFailedPath,
+                               const std::string& strRecordPath);
+    enum class Mode { Closed, Beside, InPlace };
 
     void Fail(int nError);
     void Discard();
+    bool ReserveInPlace();
     bool WriteInPlace();
     bool Rename();
 
@@ -71,8 +74,31 @@ private:
 /// Puts a set of files in place only when every one of them was written
 /// completely: on any failure none of them replaces its target (those already
 /// renamed get their old content back), every temporary file is removed, and
-/// *pFailedPath names the file that failed.
-bool CommitTogether(std::initializer_list<ReplacingFile*> files, std::string* pFailedPath = nullptr);
+/// *pFailedPath names the file that failed. Files that can only be written in
+/// place all get their room on the disk before any of them is overwritten.
+///
+/// With strRecordPath, the set holds even across a kill or a power cut: the
+/// names of the new and the kept-aside old contents are put on disk there
+/// before the first rename and removed after the last, so that
+/// FinishInterruptedCommit can complete the set before anyone reads it. The
+/// caller keeps readers out (an exclusive lock) while this runs.
+bool CommitTogether(std::initializer_list<ReplacingFile*> files, std::string* pFailedPath = nullptr,
+                    const std::string& strRecordPath = {});
+
+/// The commit record of a weight set, named after its first file.
+inline std::string CommitRecordPath(const std::string& strFirstPath) { return strFirstPath + ".commit"; }
+
+enum class CommitRecovery {
+    None,      ///< no record: nothing was interrupted
+    Finished,  ///< an interrupted commit was completed: the new set is in place
+    Undone,    ///< an interrupted undo was completed: the old set is back
+    Failed,    ///< the record could not be read or carried out; it stays
+};
+
+/// Completes the commit that strRecordPath describes, when there is one.
+/// Run before the set is read or written again, with the set locked.
+/// *pError gets the errno of a failure (EINVAL for a record that is not one).
+CommitRecovery FinishInterruptedCommit(const std::string& strRecordPath, int* pError = nullptr);
 
 /// Writes the whole content to strPath through a ReplacingFile.
 bool ReplaceFileContent(const std::string& strPath, std::string_view content,
@@ -81,6 +107,10 @@ bool ReplaceFileContent(const std::string& strPath, std::string_view content,
 /// Reason a file cannot be read as data: an errno value, or
 /// kNotRegularFile for a directory, pipe, socket or device.
 inline constexpr int kNotRegularFile = -1;
+
+/// kNotRegularFile when strPath (after links) names a device, pipe or
+/// socket, which no data file may be written into; 0 otherwise.
+int SpecialFileError(const std::string& strPath);
 
 /// 0 when strPath opens for reading as a regular file; otherwise why not.
 /// Never waits: a pipe without a writer is refused at once.

@@ -229,8 +229,8 @@ bool CMlp::SaveWeights(const std::string& path, int nLayer) const {
     return WriteLayer(file, nLayer) && file.Commit();
 }
 
-SaveStatus CMlp::SaveWeightSet(const std::string& first, const std::string& second,
-                               std::string& strFailedPath) const {
+SaveStatus CMlp::SaveWeightSet(const std::string& first, const std::string& second, std::string& strFailedPath,
+                               const std::function<bool(std::string&)>& beforeCommit) const {
     if (m_nLayers != 3) {
         strFailedPath = first;
         return SaveStatus::NotWritten;
@@ -246,7 +246,9 @@ SaveStatus CMlp::SaveWeightSet(const std::string& first, const std::string& seco
     }
     WriteLayer(firstFile, 1);
     WriteLayer(secondFile, 2);
-    return CommitTogether({&firstFile, &secondFile}, &strFailedPath) ? SaveStatus::Ok : SaveStatus::NotWritten;
+    if (beforeCommit && !beforeCommit(strFailedPath)) return SaveStatus::NotWritten;
+    return CommitTogether({&firstFile, &secondFile}, &strFailedPath, CommitRecordPath(first)) ? SaveStatus::Ok
+                                                                                              : SaveStatus::NotWritten;
 }
 
 void CMlp::Propagate() {

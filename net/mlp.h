@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -64,8 +65,13 @@ public:
     /// Writes layers 1 and 2 to first and second as one set: each file is
     /// written beside its target, and both are put in place only when both
     /// were written completely, so the old pair stays whole on any failure.
-    /// strFailedPath names the file that could not be written.
-    SaveStatus SaveWeightSet(const std::string& first, const std::string& second, std::string& strFailedPath) const;
+    /// strFailedPath names the file that could not be written. A kill at any
+    /// moment leaves a commit record that FinishInterruptedCommit completes.
+    /// beforeCommit, when given, runs once both files are complete, before
+    /// either is put in place (to lock readers out); when it returns false,
+    /// naming the reason in strFailedPath, nothing is replaced.
+    SaveStatus SaveWeightSet(const std::string& first, const std::string& second, std::string& strFailedPath,
+                             const std::function<bool(std::string&)>& beforeCommit = {}) const;
 
     /// True when every weight of the layers with incoming weights is finite.
     bool HasFiniteWeights() const;

@@ -65,8 +65,9 @@ PictureLoad LoadAnyFormatPicture(const std::string& path, QImage& bitmap) {
     std::optional<QImage> picture;
     if (format == "bmp" || format == "jpeg") {
         // BMP and JPEG keep the checks and corrections of the program's own loader.
-        picture = CEnBitmap::CreatePictureFromMemory(*bytes);
-        if (!picture) return PictureLoad::NotAPicture;
+        bool bTooLarge = false;
+        picture = CEnBitmap::CreatePictureFromMemory(*bytes, &bTooLarge);
+        if (!picture) return bTooLarge ? PictureLoad::TooLarge : PictureLoad::NotAPicture;
     } else {
         picture.emplace();
         if (const PictureLoad result = Decode(reader, *picture); result != PictureLoad::Ok) return result;

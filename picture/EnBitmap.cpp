@@ -1,6 +1,8 @@
 #include "EnBitmap.h"
 
 #include <bit>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -182,6 +184,42 @@ bool JpegReachesEndMarker(const QByteArray& bytes) {
     }
 }
 
+// Qt's JPEG reader fills what a picture's data does not reach (data cut short,
+// or a header promising more rows than the scan holds) with grey and reports
+// success; libjpeg's warning about it reaches Qt's message handler only. A
+// JPEG read while this lives tells whether such a warning came.
+class JpegWarningWatch {
+public:
+    JpegWarningWatch() {
+        s_pActive = this;
+        s_previous = qInstallMessageHandler(&JpegWarningWatch::Handle);
+    }
+    ~JpegWarningWatch() {
+        qInstallMessageHandler(s_previous);
+        s_pActive = nullptr;
+    }
+    JpegWarningWatch(const JpegWarningWatch&) = delete;
+    JpegWarningWatch& operator=(const JpegWarningWatch&) = delete;
+
+    bool Warned() const { return m_bWarned; }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (s_pActive && type == QtWarningMsg && context.category &&
+            std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
+            s_pActive->m_bWarned = true;
+            return;  // the refusal says it instead
+        }
+        if (s_previous) s_previous(type, context, text);
+    }
+
+    static thread_local JpegWarningWatch* s_pActive;
+    static inline QtMessageHandler s_previous = nullptr;
+    bool m_bWarned = false;
+};
+
+thread_local JpegWarningWatch* JpegWarningWatch::s_pActive = nullptr;
+
 // Qt gives a top-down BMP a negative height; an unknown size is (-1, -1).
 bool SizeIsAcceptable(const QSize& size) {
     const std::int64_t nWidth = size.width();
@@ -197,6 +235,7 @@ constexpr int kAllocationLimitMiB = static_cast<int>(CEnBitmap::kMaxPixels * 4 >
 
 bool CEnBitmap::LoadFromFile(const std::string& path, std::uint32_t crBackground) {
     if (HasBitmap()) return false;
+    m_bTooLarge = false;
     std::error_code ec;
     // file_size fails for directories and other non-regular files.
     const std::uintmax_t nSize = std::filesystem::file_size(std::filesystem::path(path), ec);
@@ -206,20 +245,14 @@ bool CEnBitmap::LoadFromFile(const std::string& path, std::uint32_t crBackground
     QByteArray bytes(static_cast<qsizetype>(nSize), Qt::Uninitialized);
     in.read(bytes.data(), bytes.size());
     if (in.gcount() != bytes.size()) return false;
-    const std::optional<QImage> picture = CreatePictureFromMemory(bytes);
+    const std::optional<QImage> picture = CreatePictureFromMemory(bytes, &m_bTooLarge);
     return picture && RenderPicture(*picture, crBackground);
 }
 
-std::optional<QImage> CEnBitmap::CreatePictureFromMemory(const QByteArray& bytes) {
+std::optional<QImage> CEnBitmap::CreatePictureFromMemory(const QByteArray& bytes, bool* pTooLarge) {
+    if (pTooLarge) *pTooLarge = false;
     const Kind kind = SniffKind(bytes);
     if (kind == Kind::Unknown) return std::nullopt;
-    std::optional<BmpHeader> bmpHeader;
-    if (kind == Kind::Bmp) {
-        bmpHeader = ParseBmpHeader(bytes);
-        if (!bmpHeader || !BmpDataIsComplete(*bmpHeader, bytes)) return std::nullopt;
-    }
-    if (kind == Kind::Jpeg && !JpegReachesEndMarker(bytes)) return std::nullopt;
-
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -229,9 +262,26 @@ std::optional<QImage> CEnBitmap::CreatePictureFromMemory(const QByteArray& bytes
     reader.setAutoDetectImageFormat(false);
     // The picture's own raster, as stored: orientation tags are not applied.
     reader.setAutoTransform(false);
-    if (!reader.canRead() || !SizeIsAcceptable(reader.size())) return std::nullopt;
+    // The header's promise is weighed first, so that a huge picture is told
+    // as such even when its data is cut short as well.
+    const QSize promised = reader.size();
+    if (pTooLarge && static_cast<std::int64_t>(promised.width()) * std::abs(std::int64_t{promised.height()}) > kMaxPixels)
+        *pTooLarge = true;
+    std::optional<BmpHeader> bmpHeader;
+    if (kind == Kind::Bmp) {
+        bmpHeader = ParseBmpHeader(bytes);
+        if (!bmpHeader || !BmpDataIsComplete(*bmpHeader, bytes)) return std::nullopt;
+    }
+    if (kind == Kind::Jpeg && !JpegReachesEndMarker(bytes)) return std::nullopt;
+    if (!reader.canRead() || !SizeIsAcceptable(promised)) return std::nullopt;
     QImage picture;
+    std::optional<JpegWarningWatch> jpegWatch;
+    if (kind == Kind::Jpeg) jpegWatch.emplace();
     if (!reader.read(&picture) || picture.isNull() || !SizeIsAcceptable(picture.size())) return std::nullopt;
+    // A picture is what its data holds, not what its header promises.
+    if (picture.width() != promised.width() || picture.height() != std::abs(promised.height()) ||
+        (jpegWatch && jpegWatch->Warned()))
+        return std::nullopt;
     if (bmpHeader && bmpHeader->nBits == 16) picture = WidenShortChannels(std::move(picture), *bmpHeader);
     return picture;
 }

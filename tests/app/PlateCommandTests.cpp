@@ -292,15 +292,21 @@ TEST_F(PlateTest, BatchOverDirectoryWithoutSubdirectoriesWritesHeaderAlone) {
     EXPECT_TRUE(m_prompts.Messages().empty());
 }
 
-TEST_F(PlateTest, BatchSkipsPicturesThatDoNotLoadAndSaysOnlyWhatDoesNotOpen) {
+// The batch goes on past pictures that do not load, and names them at its
+// end: a plate read without one of its characters is no plate.
+TEST_F(PlateTest, BatchSkipsPicturesThatDoNotLoadAndNamesThem) {
     StartInitialised();
     const std::string strPlate = MakePlate("root/a", {{"d1.bmp", 'H'}, {"1.bmp", 'Z'}, {"4.bmp", 'G'}});
     WriteFile(strPlate + "/2.bmp", "text, not a picture");
     fs::create_symlink(strPlate + "/gone", strPlate + "/3.bmp");
     WriteBmp24(strPlate + "/5.bmp", 21, 32, std::vector<std::uint32_t>(21 * 32, 0x00FFFFFF));
     RecognizePlates(m_plates / "root/notes.txt");
-    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::FileOpenError(ENOENT)});
+    EXPECT_EQ(m_prompts.Messages(),
+              (std::vector<std::string>{msg::FileOpenError(ENOENT), std::string(msg::kPicturesPassedOver) + "\n" +
+                                                                        strPlate + "/2.bmp\n" + strPlate + "/3.bmp"}));
     EXPECT_EQ(Report(), std::string(kReportHeader) + "a : H : ZG?\n");
+    EXPECT_EQ(Dlg().LastPlateBatch().passedOver, (std::vector<std::string>{strPlate + "/2.bmp", strPlate + "/3.bmp"}));
+    EXPECT_EQ(Dlg().LastPlateBatch().strReport, Report());
 }
 
 TEST_F(PlateTest, BatchWithoutAReportFileDoesNotRun) {

@@ -607,7 +607,11 @@ TEST_P(FailingLog, EndsTheRunWithoutSuccess) {
         Train(group, Params(2, 0.1f, 0.1f, 60));
     }
 
-    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{msg::kFileNotWritten + (m_dir / strLog)});
+    // A device in the log's place is refused as such before the run starts.
+    const std::string strMessage = c.fault == LogFault::FullDevice
+                                       ? std::string(msg::kNotARegularFile) + "\n" + (m_dir / strLog)
+                                       : msg::kFileNotWritten + (m_dir / strLog);
+    EXPECT_EQ(m_prompts.Messages(), std::vector<std::string>{strMessage});
     EXPECT_EQ(Text1003().find("uspjesno"), std::string::npos) << Text1003();
     for (const char* szName : group.szTrainedWeights) EXPECT_EQ(Read(szName), std::string("earlier ") + szName);
     for (int nId : {IDOK, IDCANCEL, IDC_OPEN_PICTURE, group.nTrainId}) EXPECT_TRUE(Enabled(nId)) << nId;

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <signal.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -342,11 +344,13 @@ TEST_F(Cli, PipesNeverBlock) {
     const std::string strTimeout = "timeout 20 ";  // a hang fails the test instead of stopping it
     const std::string strPipeError = "File open error: Not a regular file!\n";
 
+    // The plate commands name the picture they passed over and fail.
     RunResult result = Run({"plates", (m_root / "plates")}, strTimeout);
-    EXPECT_EQ(result.nStatus, 0) << result.strErr;
-    EXPECT_EQ(result.strErr, strPipeError + (m_root / "plates/p1/x.bmp") + "\n");
+    EXPECT_EQ(result.nStatus, 1) << result.strErr;
+    EXPECT_EQ(result.strErr, strPipeError + (m_root / "plates/p1/x.bmp") +
+                                 "\nSlike koje se nisu mogle ucitati preskocene su:\n" + (m_root / "plates/p1/x.bmp") + "\n");
     result = Run({"plate", (m_root / "plates/p1")}, strTimeout);
-    EXPECT_EQ(result.nStatus, 0) << result.strErr;
+    EXPECT_EQ(result.nStatus, 1) << result.strErr;
     EXPECT_NE(result.strErr.find(strPipeError + (m_root / "plates/p1/x.bmp")), std::string::npos) << result.strErr;
     result = Run({"classify", (m_root / "pictures")}, strTimeout);
     EXPECT_EQ(result.nStatus, 0) << result.strErr;
@@ -359,7 +363,7 @@ TEST_F(Cli, PipesNeverBlock) {
     ASSERT_EQ(mkfifo(Work("klasif_tablica.txt").c_str(), 0644), 0);
     result = Run({"plates", (m_root / "plates")}, strTimeout);
     EXPECT_EQ(result.nStatus, 1);
-    EXPECT_NE(result.strErr.find("Nije uspjelo otvaranje datoteke:\n" + Work("klasif_tablica.txt")), std::string::npos)
+    EXPECT_NE(result.strErr.find("u nju se ne pise:\n" + Work("klasif_tablica.txt")), std::string::npos)
         << result.strErr;
 
     fs::remove(Work("trained_w23f.mlp"));
@@ -673,6 +677,15 @@ TEST_F(Cli, ConvertWritesPatternFiles) {
     RunResult result = Run({"convert", (m_root / "pictures")});
     ASSERT_EQ(result.nStatus, 0) << result.strErr;
     EXPECT_EQ(ReadFile(Work("konverzija/c27.txt")), PatternText(ClassMask(27, 0)));
+
+    // A pattern file that cannot be written is named; the others are written.
+    fs::remove(Work("konverzija/c13.txt"));
+    fs::create_directory(Work("konverzija/c13.txt"));
+    fs::remove(Work("konverzija/c27.txt"));
+    result = Run({"convert", (m_root / "pictures")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "Nije uspjelo otvaranje datoteke!\n" + Work("konverzija/c13.txt") + "\n");
+    EXPECT_EQ(ReadFile(Work("konverzija/c27.txt")), PatternText(ClassMask(27, 0)));
 }
 
 }  // namespace
@@ -922,3 +935,317 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlatePictureFormat,
                          ::testing::Values(FormatCase{"Png", "png"}, FormatCase{"Ppm", "ppm"},
                                            FormatCase{"Tiff", "tiff"}, FormatCase{"WebP", "webp"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Writes and runs that hold: kills, locks, special files, full outputs ----
+
+namespace {
+
+// The contents of the named files of dir.
+std::map<std::string, std::string> PairFiles(const fs::path& dir, const std::vector<std::string>& names) {
+    std::map<std::string, std::string> files;
+    for (const std::string& strName : names) files[strName] = ReadFile((dir / strName).string());
+    return files;
+}
+
+// Names a commit leaves beside a pair while it runs: old contents kept aside
+// and the record.
+std::vector<std::string> CommitLeftovers(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string strName = entry.path().filename().string();
+        if (strName.find(".old-") != std::string::npos || strName.ends_with(".commit")) names.push_back(strName);
+    }
+    return names;
+}
+
+struct KillCase {
+    const char* name;
+    const char* step;
+    bool bTrain;  ///< the trained pair by train, else the initial pair by init-weights
+};
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledCommit : public Cli, public ::testing::WithParamInterface<KillCase> {};
+
+// A run killed between writing the record of its new pair and the pair's last
+// rename leaves a mixed pair on disk only until the next command that reads
+// the set: that one completes the commit first, so it reads (and leaves)
+// exactly the pair an uninterrupted run writes.
+TEST_P(KilledCommit, TheNextReaderCompletesThePair) {
+    const KillCase& c = GetParam();
+    Train();
+    const std::vector<std::string> names = c.bTrain ? std::vector<std::string>{"trained_w12f.mlp", "trained_w23f.mlp"}
+                                                    : std::vector<std::string>{"w12f.mlp", "w23f.mlp"};
+    const std::vector<std::string> args = c.bTrain ? std::vector<std::string>{"train", "--epochs", "20", "--rate", "0.5"}
+                                                   : std::vector<std::string>{"init-weights", "--seed", "8", "--force"};
+    // What the run writes when nothing stops it, on a copy.
+    TempDir copy;
+    fs::copy(m_work, copy.Path(), fs::copy_options::recursive);
+    std::vector<std::string> copyArgs{"-C", copy.Path().string()};
+    copyArgs.insert(copyArgs.end(), args.begin(), args.end());
+    ASSERT_EQ(RunCli(copyArgs, m_scratch).nStatus, 0);
+    const auto expected = PairFiles(copy.Path(), names);
+    ASSERT_NE(expected, PairFiles(m_work, names));
+
+    const RunResult killed = Run(args, std::string("VELMOR_TEST_KILL_AT=") + c.step + " ");
+    EXPECT_EQ(killed.nStatus, 128 + SIGKILL);  // as the shell reports the signal
+    ASSERT_TRUE(fs::exists(Work(names[0] + ".commit")));
+    const RunResult reader = c.bTrain ? Run({"plate", (m_root / "plates/p1")})
+                                      : Run({"recognize", "--weights", "initial", (m_root / "pictures/c13.bmp")});
+    EXPECT_EQ(reader.nStatus, 0) << reader.strErr;
+    EXPECT_EQ(PairFiles(m_work, names), expected);
+    EXPECT_EQ(CommitLeftovers(m_work), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledCommit, ::testing::Values(
+    KillCase{"TrainAtTheRecord", "commit-record", true},
+    KillCase{"TrainBetweenTheRenames", "first-rename", true},
+    KillCase{"InitWeightsAtTheRecord", "commit-record", false},
+    KillCase{"InitWeightsBetweenTheRenames", "first-rename", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A lock file that cannot be locked stops every command that needs it, with
+// a message naming it: none runs unlocked.
+TEST_F(Cli, ALockThatCannotBeTakenStopsTheCommand) {
+    Train();
+    WriteFile(Work("klasifikacija/pictures.txt"), "earlier report\n");
+    for (const char* szKind : {"dangling link", "directory"}) {
+        fs::remove_all(Work("velmor_lock"));
+        if (std::string(szKind) == "dangling link")
+            fs::create_symlink(m_root.Path() / "gone/velmor_lock", Work("velmor_lock"));
+        else
+            fs::create_directory(Work("velmor_lock"));
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"classify", (m_root / "pictures")},
+                                                     std::vector<std::string>{"plate", (m_root / "plates/p1")}}) {
+            const RunResult result = Run(args);
+            EXPECT_EQ(result.nStatus, 1) << szKind << " " << args[0];
+            EXPECT_NE(result.strErr.find("velmor_lock ne moze se zakljucati"), std::string::npos)
+                << szKind << " " << args[0] << ": " << result.strErr;
+            EXPECT_EQ(result.strOut, "") << szKind << " " << args[0];
+        }
+        EXPECT_EQ(ReadFile(Work("klasifikacija/pictures.txt")), "earlier report\n") << szKind;
+        EXPECT_FALSE(fs::exists(Work("pixel_values.txt"))) << szKind;
+    }
+}
+
+struct SpecialFileCase {
+    const char* name;
+    const char* file;
+    bool bFifo;  ///< a pipe whose reader never reads, else a link to /dev/null
+    std::vector<std::string> args;
+    std::vector<std::string> unchanged;  ///< files the refused command must not have touched
+};
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialFile : public Cli, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+// A device or a pipe where a weight, report or working file belongs is
+// refused at once, named, before anything else is written; nothing waits.
+TEST_P(SpecialFile, IsRefusedBeforeAnythingIsWritten) {
+    const SpecialFileCase& c = GetParam();
+    Train();
+    WriteFile(Work("klasifikacija/pictures.txt"), "earlier report\n");
+    std::map<std::string, std::string> before;
+    for (const std::string& strName : c.unchanged) before[strName] = ReadFile(Work(strName));
+    fs::remove(Work(c.file));
+    int nReader = -1;
+    if (c.bFifo) {
+        ASSERT_EQ(mkfifo(Work(c.file).c_str(), 0644), 0);
+        nReader = open(Work(c.file).c_str(), O_RDONLY | O_NONBLOCK);  // holds the pipe open, never reads
+        ASSERT_GE(nReader, 0);
+    } else {
+        fs::create_symlink("/dev/null", Work(c.file));
+    }
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args)
+        if (arg == "PICTURES") arg = m_root / "pictures";
+    const RunResult result = Run(args, "timeout 20 ");
+    if (nReader >= 0) close(nReader);
+    EXPECT_EQ(result.nStatus, 1) << result.strErr;
+    EXPECT_NE(result.strErr.find("u nju se ne pise:\n" + Work(c.file)), std::string::npos) << result.strErr;
+    EXPECT_EQ(result.strOut, "");
+    for (const std::string& strName : c.unchanged) EXPECT_EQ(ReadFile(Work(strName)), before[strName]) << strName;
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpecialFile, ::testing::Values(
+    SpecialFileCase{"TrainedHiddenLayerIsDevNull", "trained_w12f.mlp", false, {"train", "--epochs", "20"},
+                    {"trained_w23f.mlp", "sr_gr.txt", "test_err.txt"}},
+    SpecialFileCase{"TrainedHiddenLayerIsAPipe", "trained_w12f.mlp", true, {"train", "--epochs", "20"},
+                    {"trained_w23f.mlp", "sr_gr.txt", "test_err.txt"}},
+    SpecialFileCase{"InitialHiddenLayerIsAPipe", "w12f.mlp", true, {"init-weights", "--force"}, {"w23f.mlp"}},
+    SpecialFileCase{"PatternFileIsDevNull", "pixel_values.txt", false, {"classify", "PICTURES"},
+                    {"klasifikacija/pictures.txt"}},
+    SpecialFileCase{"PatternFileIsAPipe", "pixel_values.txt", true, {"classify", "PICTURES"},
+                    {"klasifikacija/pictures.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A result that cannot reach standard output fails the command.
+TEST_F(Cli, StandardOutputThatCannotBeWrittenFailsTheCommand) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    Train();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"syntax", "HR", "ZG1234AB"}, std::vector<std::string>{"plate", (m_root / "plates/p1")},
+          std::vector<std::string>{"recognize", (m_root / "pictures/c13.bmp")},
+          std::vector<std::string>{"evaluate", (m_root / "pictures")}}) {
+        std::string command = Quote(VELMOR_CLI_PATH) + " -C " + Quote(m_work.string());
+        for (const std::string& a : args) {
+            command += ' ';
+            command += Quote(a);
+        }
+        command += " >/dev/full 2>" + Quote(m_scratch / "stderr.txt");
+        const int nRaw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(nRaw) && WEXITSTATUS(nRaw) == 1) << args[0];
+        EXPECT_NE(ReadFile(m_scratch / "stderr.txt").find("standard output could not be written: No space left on device"),
+                  std::string::npos)
+            << args[0] << ": " << ReadFile(m_scratch / "stderr.txt");
+    }
+}
+
+// A damaged picture is left out of its plate, and the batch says which: exit
+// 1, the picture named on standard error, the report still written and
+// printed as the run computed it.
+TEST_F(Cli, PlatesNamePicturesTheyPassedOver) {
+    Train();
+    const std::string strWhole = ReadFile(m_root / "plates/p1/2.bmp");
+    WriteFile(m_root / "plates/p1/2.bmp", strWhole.substr(0, 500));
+    const RunResult result = Run({"plates", (m_root / "plates")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "Slike koje se nisu mogle ucitati preskocene su:\n" + (m_root / "plates/p1/2.bmp") + "\n");
+    EXPECT_EQ(result.strOut, Cp1250ToUtf8(ReadFile(Work("klasif_tablica.txt"))));
+    EXPECT_NE(result.strOut.find("\np1 : "), std::string::npos);
+    const RunResult plate = Run({"plate", (m_root / "plates/p1")});
+    EXPECT_EQ(plate.nStatus, 1);
+    EXPECT_NE(plate.strErr.find(m_root / "plates/p1/2.bmp"), std::string::npos) << plate.strErr;
+}
+
+// Two plates runs on one working directory take turns, and each prints what
+// it computed, not what the other wrote into the shared report.
+TEST_F(Cli, PlatesRunsTakeTurnsAndPrintTheirOwnResults) {
+    Train();
+    fs::create_directories(m_root.Path() / "other/q1");
+    WriteBmp24(m_root / "other/q1/1.bmp", 20, 32, PixelsFromMask(ClassMask(5, 0)));
+    std::map<std::string, std::string> alone;
+    for (const char* szDir : {"plates", "other"}) {
+        const RunResult result = Run({"plates", (m_root / szDir)});
+        ASSERT_EQ(result.nStatus, 0) << result.strErr;
+        alone[szDir] = result.strOut;
+    }
+    ASSERT_NE(alone["plates"], alone["other"]);
+    WorkDirLock held;
+    ASSERT_EQ(held.TryAcquire(m_work.string()), WorkDirLock::Result::Held);
+    std::map<std::string, pid_t> runs;
+    for (const char* szDir : {"plates", "other"})
+        runs[szDir] = StartCli({"-C", m_work.string(), "plates", (m_root / szDir)}, m_scratch / (std::string(szDir) + ".out"),
+                               m_scratch / (std::string(szDir) + ".err"));
+    for (int i = 0; i < 200; ++i) {
+        if (ReadFile(m_scratch / "plates.err").find("waiting") != std::string::npos &&
+            ReadFile(m_scratch / "other.err").find("waiting") != std::string::npos)
+            break;
+        usleep(50000);
+    }
+    EXPECT_NE(ReadFile(m_scratch / "plates.err").find("waiting"), std::string::npos);
+    held.Release();
+    for (const auto& [strDir, pid] : runs) {
+        EXPECT_EQ(WaitForCli(pid), 0) << strDir;
+        EXPECT_EQ(ReadFile(m_scratch / (strDir + ".out")), alone[strDir]) << strDir;
+    }
+}
+
+// segment on a full disk fails naming the file, for the character pictures
+// and for the overview alike.
+TEST(PlatePicture, SegmentOnAFullDiskFails) {
+    TempDir root, scratch;
+    const std::string strPicture = std::string(VELMOR_CUTTER_FIXTURES) + "/hr-vu2277o.bmp";
+    // 512 bytes take no character picture; 4096 take them but not the overview.
+    for (const char* szLimit : {"1", "8"}) {
+        const fs::path out = root.Path() / (std::string("cut") + szLimit);
+        const std::string strOverview = (root.Path() / (std::string("overview") + szLimit + ".png")).string();
+        const RunResult result = RunCli({"segment", strPicture, out.string(), "--overview", strOverview}, scratch,
+                                        std::string("trap '' XFSZ; ulimit -f ") + szLimit + "; ");
+        EXPECT_EQ(result.nStatus, 1) << szLimit;
+        EXPECT_EQ(result.strOut, "") << szLimit;
+        const std::string strNamed = std::string(szLimit) == "1" ? (out / "d1.bmp").string() : strOverview;
+        EXPECT_EQ(result.strErr, "Nije uspjelo otvaranje datoteke:\n" + strNamed + "\n") << szLimit;
+        EXPECT_FALSE(fs::exists(strOverview)) << szLimit;
+    }
+}
+
+// A tiny JPEG whose header promises 7000 x 7000 pixels is refused, named,
+// and nothing is written from it; a header of more than 100 megapixels is
+// refused before decoding, as too large.
+TEST_F(Cli, PicturesThatPromiseMoreThanTheyHoldAreRefused) {
+    Train();
+    QImage tiny(32, 16, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && tiny.save(&buffer, "JPEG"));
+    // The frame header's height and width.
+    const qsizetype nFrame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(nFrame, 0);
+    for (int i : {5, 7}) {
+        bytes[nFrame + i] = static_cast<char>(7000 >> 8);
+        bytes[nFrame + i + 1] = static_cast<char>(7000 & 0xFF);
+    }
+    const std::string strBomb = m_root / "pictures/bomb.jpg";
+    WriteFile(strBomb, bytes.toStdString());
+    RunResult result = Run({"recognize", strBomb});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!\n" + strBomb + "\n");
+    EXPECT_FALSE(fs::exists(Work("pixels_val.txt")));
+
+    std::string strHuge = ReadFile(m_root / "pictures/c13.bmp");
+    for (int i = 0; i < 4; ++i) {
+        strHuge[18 + i] = static_cast<char>((20000 >> (8 * i)) & 0xFF);
+        strHuge[22 + i] = static_cast<char>((6000 >> (8 * i)) & 0xFF);
+    }
+    WriteFile(m_root / "pictures/huge.bmp", strHuge);
+    result = Run({"recognize", (m_root / "pictures/huge.bmp")});
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_EQ(result.strErr, "Slika je prevelika: vise od 100 megapiksela!\n" + (m_root / "pictures/huge.bmp") + "\n");
+}
+
+class TrainSignal : public Cli, public ::testing::WithParamInterface<int> {};
+
+// SIGTERM and SIGHUP stop a run as Ctrl-C does: after the epoch, the trained
+// set of before kept, the log ending with the stop; the status tells the signal.
+TEST_P(TrainSignal, StopsTheRunAfterItsEpoch) {
+    const int nSignal = GetParam();
+    ASSERT_EQ(Run({"init-weights", "--seed", "7"}).nStatus, 0);
+    for (const char* szName : {"trained_w12f.mlp", "trained_w23f.mlp"}) WriteFile(Work(szName), szName);
+    const pid_t pid = StartCli({"-C", m_work.string(), "train", "--epochs", "10000"}, m_scratch / "stdout.txt",
+                               m_scratch / "stderr.txt");
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 3000 && ReadFile(Work("sr_gr.txt")).size() < 200; ++i) usleep(10000);
+    ASSERT_EQ(kill(pid, nSignal), 0);
+    EXPECT_EQ(WaitForCli(pid), 128 + nSignal);
+    for (const char* szName : {"trained_w12f.mlp", "trained_w23f.mlp"}) EXPECT_EQ(ReadFile(Work(szName)), szName);
+    EXPECT_NE(ReadFile(Work("sr_gr.txt")).find("\n\nTreniranje prekinuto nakon "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TrainSignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(info.param == SIGTERM ? "Term" : "HangUp"); });
+
+// In an immutable working directory the pair can only be written in place; a
+// disk too full for the second file must leave the first one untouched too.
+TEST_F(Cli, InPlacePairOnAFullDiskKeepsBothOldFiles) {
+    // 2 inputs and 40 hidden nodes: the hidden layer fits in 2 KiB, the output
+    // layer does not, and has to grow there from a short old file.
+    WriteFile(Work("mlp_s"), "#3\n2\n40\n38\n");
+    Train();
+    WriteFile(Work("trained_w23f.mlp"), "0.5\n");
+    const std::vector<std::string> names{"trained_w12f.mlp", "trained_w23f.mlp"};
+    const auto before = PairFiles(m_work, names);
+    ASSERT_LT(before.at("trained_w12f.mlp").size(), 2048u);
+    if (std::system(("chattr +i " + Quote(m_work.string()) + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot make an immutable directory here";
+    const RunResult result = Run({"train", "--epochs", "20", "--rate", "0.5"}, "trap '' XFSZ; ulimit -f 4;");
+    std::system(("chattr -i " + Quote(m_work.string())).c_str());
+    EXPECT_EQ(result.nStatus, 1);
+    EXPECT_NE(result.strErr.find("Nije uspjelo otvaranje datoteke:\n" + Work("trained_w23f.mlp")), std::string::npos)
+        << result.strErr;
+    EXPECT_EQ(PairFiles(m_work, names), before);
+}
+
+}  // namespace

@@ -3,10 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <grp.h>
@@ -62,17 +65,25 @@ TEST(ReplacingFile, RefusesDirectoriesAndMissingDirectories) {
     EXPECT_FALSE(ReplaceFileContent(dir / "missing/a.txt", "x"));
 }
 
-TEST(ReplacingFile, WritesThroughALinkAndIntoDevices) {
+// A link is followed to the file it names; a device, pipe or socket there is
+// refused and named as such, never written into.
+TEST(ReplacingFile, WritesThroughALinkButNotIntoDevices) {
     TempDir dir;
     WriteFile(dir / "real.txt", "old");
     fs::create_symlink(dir.Path() / "real.txt", dir.Path() / "link.txt");
     EXPECT_TRUE(ReplaceFileContent(dir / "link.txt", "new"));
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "link.txt"));
     EXPECT_EQ(ReadFile(dir / "real.txt"), "new");
-    // A device cannot be replaced by a file: /dev/null takes the bytes, /dev/full refuses them.
-    EXPECT_TRUE(ReplaceFileContent("/dev/null", "x"));
+    fs::create_symlink("/dev/null", dir.Path() / "trained_w12f.mlp");
+    ReplacingFile file(dir / "trained_w12f.mlp");
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Error(), kNotRegularFile);
+    EXPECT_EQ(SpecialFileError(dir / "trained_w12f.mlp"), kNotRegularFile);
+    EXPECT_EQ(SpecialFileError(dir / "real.txt"), 0);
+    EXPECT_EQ(SpecialFileError(dir / "missing.txt"), 0);
     EXPECT_FALSE(ReplaceFileContent("/dev/full", "x"));
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "trained_w12f.mlp"));
+    EXPECT_EQ(EntryCount(dir.Path()), 3u);
 }
 
 // Runs fn in a child process without the rights of root (as nobody when the
@@ -153,8 +164,12 @@ TEST(ReplacingFile, WritesInPlaceWhenOnlyTheFileIsWritable) {
 TEST(ReplacingFile, NeverWaitsForAPipe) {
     TempDir dir;
     ASSERT_EQ(mkfifo((dir / "pixels_val.txt").c_str(), 0644), 0);
+    // A reader that never reads: a write into the pipe would block once it is full.
+    const int nReader = open((dir / "pixels_val.txt").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(nReader, 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ReplaceFileContent(dir / "pixels_val.txt", "x"));
+    EXPECT_FALSE(ReplaceFileContent(dir / "pixels_val.txt", std::string(1 << 20, 'x')));
+    close(nReader);
     EXPECT_EQ(ReadableFileError(dir / "pixels_val.txt"), kNotRegularFile);
     EXPECT_FALSE(OpenForReading(dir / "pixels_val.txt").is_open());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -200,6 +215,94 @@ TEST(CommitTogether, ReplacesBothOrNeither) {
     EXPECT_EQ(ReadFile(dir / "w12"), "new 1");
     EXPECT_EQ(ReadFile(dir / "w23"), "new 2");
     EXPECT_EQ(EntryCount(dir.Path()), 2u);
+}
+
+// Names in dir, sorted, and what each holds.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(dir)) contents[entry.path().filename().string()] = ReadFile(entry.path());
+    return contents;
+}
+
+// A process killed at any step of a set's commit, here at the steps named by
+// the test hook, leaves a record from which the next run completes the set:
+// the pair is then the new one whole, with nothing left beside it.
+TEST(CommitTogether, AKilledCommitIsCompletedFromItsRecord) {
+    for (const char* szStep : {"commit-record", "first-rename"}) {
+        SCOPED_TRACE(szStep);
+        TempDir dir;
+        WriteFile(dir / "w12", "old 1");
+        WriteFile(dir / "w23", "old 2");
+        const std::string strRecord = CommitRecordPath(dir / "w12");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("VELMOR_TEST_KILL_AT", szStep, 1);
+            ReplacingFile first(dir / "w12"), second(dir / "w23");
+            first.Write("new 1");
+            second.Write("new 2");
+            CommitTogether({&first, &second}, nullptr, strRecord);
+            _exit(0);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL);
+        ASSERT_TRUE(fs::exists(strRecord));
+        EXPECT_EQ(FinishInterruptedCommit(strRecord), CommitRecovery::Finished);
+        EXPECT_EQ(Contents(dir.Path()), (std::map<std::string, std::string>{{"w12", "new 1"}, {"w23", "new 2"}}));
+        EXPECT_EQ(FinishInterruptedCommit(strRecord), CommitRecovery::None);
+    }
+}
+
+// A rename that fails after the first file went in puts the first back.
+TEST(CommitTogether, ARenameThatFailsPutsTheFirstFileBack) {
+    TempDir dir;
+    WriteFile(dir / "w12", "old 1");
+    WriteFile(dir / "w23", "old 2");
+    ReplacingFile first(dir / "w12"), second(dir / "w23");
+    first.Write("new 1");
+    second.Write("new 2");
+    // The second new content vanishes before it can be renamed in.
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().starts_with("w23.tmp-")) fs::remove(entry.path());
+    std::string strFailed;
+    EXPECT_FALSE(CommitTogether({&first, &second}, &strFailed, CommitRecordPath(dir / "w12")));
+    EXPECT_EQ(strFailed, dir / "w23");
+    EXPECT_EQ(Contents(dir.Path()), (std::map<std::string, std::string>{{"w12", "old 1"}, {"w23", "old 2"}}));
+}
+
+// A record that is not one is left for the user to look at; nothing is touched.
+TEST(CommitTogether, ARecordThatIsNotOneIsNotCarriedOut) {
+    TempDir dir;
+    WriteFile(dir / "w12", "old 1");
+    WriteFile(dir / "w12.commit", "velmor commit record 1\nforward\n" + (dir / "w12") + "\n");
+    int nError = 0;
+    EXPECT_EQ(FinishInterruptedCommit(dir / "w12.commit", &nError), CommitRecovery::Failed);
+    EXPECT_EQ(nError, EINVAL);
+    EXPECT_EQ(ReadFile(dir / "w12"), "old 1");
+    EXPECT_TRUE(fs::exists(dir / "w12.commit"));
+}
+
+// Where the directory takes no new file (immutable) the files are written in
+// place; a second file that does not fit must not leave the first replaced.
+TEST(CommitTogether, InPlaceFilesAllGetTheirRoomBeforeAnyIsWritten) {
+    TempDir dir;
+    WriteFile(dir / "w12", "old 1");
+    WriteFile(dir / "w23", "old 2");
+    if (std::system(("chattr +i '" + dir.Path().string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot make an immutable directory here";
+    bool bCommitted = true;
+    std::string strFailed;
+    {
+        ReplacingFile first(dir / "w12"), second(dir / "w23");
+        first.Write("new 1");
+        second.Write(std::string(8192, 'x'));
+        FileSizeLimit limit(4096);
+        bCommitted = CommitTogether({&first, &second}, &strFailed, CommitRecordPath(dir / "w12"));
+    }
+    std::system(("chattr -i '" + dir.Path().string() + "'").c_str());
+    EXPECT_FALSE(bCommitted);
+    EXPECT_EQ(strFailed, dir / "w23");
+    EXPECT_EQ(Contents(dir.Path()), (std::map<std::string, std::string>{{"w12", "old 1"}, {"w23", "old 2"}}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "EnBitmap.h"
@@ -339,4 +341,29 @@ TEST(MakePixelCopy, StoresTheBottomRowFirst) {
 
 TEST(MakePixelCopy, IsNullForANullBitmap) {
     EXPECT_EQ(nullptr, MakePixelCopy(QImage()));
+}
+
+// A JPEG whose frame header promises far more rows and columns than its scan
+// holds decodes to grey past its data: it is refused, as a short one is. A
+// JPEG whose header promises more than 100 megapixels is told as too large.
+TEST(CreatePictureFromMemory, RefusesAJpegPromisingMoreThanItHolds) {
+    QImage tiny(32, 16, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && tiny.save(&buffer, "JPEG"));
+    bool bTooLarge = true;
+    ASSERT_TRUE(CEnBitmap::CreatePictureFromMemory(bytes, &bTooLarge));
+    EXPECT_FALSE(bTooLarge);
+    const qsizetype nFrame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(nFrame, 0);
+    for (const int nSide : {7000, 12000}) {
+        QByteArray promising = bytes;
+        for (int i : {5, 7}) {
+            promising[nFrame + i] = static_cast<char>(nSide >> 8);
+            promising[nFrame + i + 1] = static_cast<char>(nSide & 0xFF);
+        }
+        EXPECT_FALSE(CEnBitmap::CreatePictureFromMemory(promising, &bTooLarge)) << nSide;
+        EXPECT_EQ(bTooLarge, nSide == 12000) << nSide;
+    }
 }
