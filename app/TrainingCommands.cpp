@@ -283,8 +283,10 @@ void CVelmorDlg::RunEpochs(TrainingRun& run, const ShowOnWindow& show) {
             }
             fTestError = static_cast<float>(1.0 - static_cast<double>(nCorrect) / (nClasses * kTestSamplesPerClass));
             strTestText = "\nGreska raspoznavanja testnih uzoraka: " + FormatFixed(fTestError);
-            if (!run.testLog.Write("\n" + FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError)))
-                return fail(run.testLog.Path());
+            // Appended to a named string: "\n" + a temporary trips GCC 12's false -Wrestrict.
+            std::string strTestLine = "\n";
+            strTestLine += FormatInt(nEpoch) + " epoha : " + FormatFixed(fTestError);
+            if (!run.testLog.Write(strTestLine)) return fail(run.testLog.Path());
         }
 
         fMean = fSum / static_cast<float>(nCount);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a fresh Debian 12 machine.
 #   scripts/dev.sh run    install what is missing, build, start the window in a
-#                         fresh copy of demo/
+#                         fresh copy of demo/, removed when the window closes
 #   scripts/dev.sh test   install what is missing, build, run every test, then
 #                         again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                         then every fuzz harness for about a minute
@@ -32,11 +32,14 @@ run)
         exit 1
     fi
     # The program writes into its working directory: give it a fresh copy of
-    # the demo so the checkout stays clean.
+    # the demo so the checkout stays clean, and take the copy away when the
+    # window closes, however it ends.
     work="$(mktemp -d "${TMPDIR:-/tmp}/velmor-demo.XXXXXX")"
+    trap 'rm -rf -- "$work"' EXIT
     cp -R "$ROOT/demo/." "$work/"
-    echo "Working directory: $work"
-    cd "$work" && exec "$ROOT/build/app/velmor"
+    echo "Working directory: $work (a copy of demo/, removed when the window closes)"
+    cd "$work"
+    "$ROOT/build/app/velmor"
     ;;
 test)
     install_missing "${PACKAGES[@]}"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -688,6 +689,22 @@ TEST(ShippedDemo, ReadsEveryDemoPlateExactlyWithTheSyntaxCheck) {
     const std::string strHeader = "Rezultati raspoznavanja tablica\n\nnaziv direktorija : oznaka drzave : registracija\n";
     ASSERT_EQ(plates.strOut.rfind(strHeader, 0), 0u) << plates.strOut;
     EXPECT_EQ(plates.strOut.substr(strHeader.size()), ReadFile((work / "plates/expected.txt").string()));
+}
+
+// The demo's photos are a new user's first plate photos: the shipped network
+// reads each as its generator drew it, printed as expected.txt lists them.
+TEST(ShippedDemo, ReadsTheDemoPhotosWithTheSyntaxCheck) {
+    TempDir root, scratch;
+    const fs::path work = root.Path() / "demo";
+    fs::copy(VELMOR_DEMO_DIR, work, fs::copy_options::recursive);
+    const RunResult read = RunCli({"-C", work.string(), "plate", "--syntax", (work / "photos").string()}, scratch);
+    ASSERT_EQ(read.nStatus, 0) << read.strErr;
+    // Each line "FILE: CODE : REG"; expected.txt has "NAME : CODE : REG".
+    std::istringstream expected(ReadFile((work / "photos/expected.txt").string()));
+    std::string strWant;
+    for (std::string strLine; std::getline(expected, strLine);)
+        strWant += (work / "photos").string() + "/" + strLine.replace(strLine.find(" : "), 3, ": ") + "\n";
+    EXPECT_EQ(read.strOut, strWant);
 }
 
 // The training curve drawn headless from the demo's logs, for both networks.
