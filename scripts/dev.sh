@@ -2,6 +2,7 @@
 # Set-up, build and run for a fresh Debian 12 machine.
 #   scripts/dev.sh run    install what is missing, build, start the window in a
 #                         fresh copy of demo/, removed when the window closes
+#   scripts/dev.sh check  install what is missing, build, run every test once
 #   scripts/dev.sh test   install what is missing, build, run every test, then
 #                         again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                         then every fuzz harness for about a minute
@@ -41,6 +42,11 @@ run)
     cd "$work"
     "$ROOT/build/app/velmor"
     ;;
+check)
+    install_missing "${PACKAGES[@]}"
+    build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
+    run_tests "$ROOT/build"
+    ;;
 test)
     install_missing "${PACKAGES[@]}"
     build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
@@ -54,7 +60,7 @@ test)
     "$ROOT/scripts/fuzz.sh" 60
     ;;
 *)
-    echo "usage: scripts/dev.sh run|test" >&2
+    echo "usage: scripts/dev.sh run|check|test" >&2
     exit 2
     ;;
 esac
