@@ -203,7 +203,9 @@ TEST_F(GeneratedDemo, EveryPictureIsPureBlackAndWhiteWithInk) {
             const std::string strName = path.filename().string();
             const bool bMayFill = strName.rfind("19_", 0) == 0 || strName.rfind("I_", 0) == 0;
             EXPECT_GE(InkCount(*picture), 20);
-            if (!bMayFill) EXPECT_LE(InkCount(*picture), 600);
+            if (!bMayFill) {
+                EXPECT_LE(InkCount(*picture), 600);
+            }
             ++nChecked;
         }
     }
