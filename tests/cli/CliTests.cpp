@@ -286,7 +286,8 @@ TEST_F(Cli, InitWeightsKeepsTheOldPairWhenOneCannotBeWritten) {
     const std::string strOld2 = ReadFile(Work("w23f.mlp"));
     const RunResult result = Run({"init-weights", "--seed", "8", "--force"});
     EXPECT_EQ(result.nStatus, 1);
-    EXPECT_EQ(result.strErr, "Nije uspjelo otvaranje datoteke:\n" + Work("w23f.mlp") + "\n");
+    EXPECT_EQ(result.strErr, "velmor-cli: replacing the initial weights w12f.mlp and w23f.mlp\n"
+                             "Nije uspjelo otvaranje datoteke:\n" + Work("w23f.mlp") + "\n");
     EXPECT_EQ(ReadFile(Work("w12f.mlp")), strOld1);
     EXPECT_EQ(ReadFile(Work("w23f.mlp")), strOld2);
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
@@ -405,7 +406,8 @@ TEST_F(Cli, TrainStopsAfterTheEpochOnInterrupt) {
     EXPECT_EQ(WaitForCli(pid), 130);
     for (const char* szName : {"trained_w12f.mlp", "trained_w23f.mlp"}) EXPECT_EQ(ReadFile(Work(szName)), szName);
     const std::string strErr = ReadFile(m_scratch / "stderr.txt");
-    EXPECT_EQ(strErr.rfind("Treniranje prekinuto nakon ", 0), 0u) << strErr;
+    const std::string strNotice = "velmor-cli: this run replaces the trained network in trained_w12f.mlp and trained_w23f.mlp\n";
+    EXPECT_EQ(strErr.rfind(strNotice + "Treniranje prekinuto nakon ", 0), 0u) << strErr;
     const std::string strLog = ReadFile(Work("sr_gr.txt"));
     EXPECT_NE(strLog.find("\n\nTreniranje prekinuto nakon "), std::string::npos) << strLog.substr(0, 300);
     EXPECT_EQ(ReadFile(m_scratch / "stdout.txt"), "");
