@@ -37,6 +37,10 @@ run)
     # window closes, however it ends.
     work="$(mktemp -d "${TMPDIR:-/tmp}/velmor-demo.XXXXXX")"
     trap 'rm -rf -- "$work"' EXIT
+    # A signal ends the script only once the window has closed, so the copy
+    # is never taken from under a running window.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
     cp -R "$ROOT/demo/." "$work/"
     echo "Working directory: $work (a copy of demo/, removed when the window closes)"
     cd "$work"
