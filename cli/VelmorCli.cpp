@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <QCommandLineParser>
@@ -821,10 +822,10 @@ const std::vector<Command>& Commands() {
          "Prints: nothing",
          {}, RunConvert},
         {"segment", "PICTURE OUTDIR", "cut the plate in a picture into a plate directory",
-         "Writes OUTDIR/d1.bmp, d2.bmp, ... (country code) and 1.bmp, 2.bmp, ... (registration), each 20 x 32.\n"
          "Reads:  PICTURE; with a trained network in the working directory, characters run together are split\n"
          "        as plate PICTURE splits them\n"
-         "Writes: nothing in the working directory\n"
+         "Writes: OUTDIR/d1.bmp, d2.bmp, ... (country code) and 1.bmp, 2.bmp, ... (registration), 20 x 32 each;\n"
+         "        nothing in the working directory\n"
          "Prints: how many characters were cut",
          {kOverviewOption}, RunSegment},
         {"syntax", "CODE REG", "print the plate syntax check's correction of a country code and registration",
@@ -850,7 +851,11 @@ void PrintCommandHelp(const Command& command) {
             strHelp += "With --mlp2 the experimental network's files take their place: mlp2_s.txt, w12f.mlp2, ...\n";
             break;
         }
-    strHelp += "Paths are taken from the shell's current directory, not from WORKDIR.\n\nOptions:\n";
+    const std::string_view arguments = command.szArguments;
+    if (arguments.find("DIR") != arguments.npos || arguments.find("PICTURE") != arguments.npos ||
+        arguments.find("FILE") != arguments.npos)
+        strHelp += "Paths are taken from the shell's current directory, not from WORKDIR.\n";
+    strHelp += "\nOptions:\n";
     // Descriptions wrapped at 100 columns, under their own start.
     auto addOption = [&](const std::string& strName, const std::string& strText) {
         constexpr std::size_t kIndent = 22, kWidth = 100;
