@@ -64,7 +64,8 @@ int ClassOfSampleName(const std::string& strFileName, bool bMlp2) {
     return -1;
 }
 
-Evaluation EvaluateDirectory(CMlp& net, bool bMlp2, const std::string& strDir) {
+Evaluation EvaluateDirectory(CMlp& net, bool bMlp2, const std::string& strDir,
+                             const std::function<void(int nDone, int nTotal)>& onSample) {
     Evaluation result;
     result.nClasses = bMlp2 ? kMlp2ClassCount : kMlpClassCount;
     result.perClassTotal.assign(result.nClasses, 0);
@@ -72,10 +73,12 @@ Evaluation EvaluateDirectory(CMlp& net, bool bMlp2, const std::string& strDir) {
     QTemporaryDir scratch;
     const std::string strProjection = scratch.filePath(QStringLiteral("projekcija.txt")).toStdString();
 
-    for (const DirEntry& entry : ListDirectory(strDir, "*.*")) {
-        if (entry.bDirectory) continue;
-        const int nClass = ClassOfSampleName(entry.strName, bMlp2);
-        if (nClass < 0) continue;
+    std::vector<std::pair<DirEntry, int>> samples;
+    for (DirEntry& entry : ListDirectory(strDir, "*.*")) {
+        const int nClass = entry.bDirectory ? -1 : ClassOfSampleName(entry.strName, bMlp2);
+        if (nClass >= 0) samples.emplace_back(std::move(entry), nClass);
+    }
+    for (const auto& [entry, nClass] : samples) {
         int nRead = -1;
         if (Lower(entry.strName).ends_with(".txt")) {
             if (bMlp2) {
@@ -115,6 +118,7 @@ Evaluation EvaluateDirectory(CMlp& net, bool bMlp2, const std::string& strDir) {
         } else {
             ++result.confusions[{nClass, nRead}];
         }
+        if (onSample) onSample(result.nTotal, static_cast<int>(samples.size()));
     }
     return result;
 }

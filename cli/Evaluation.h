@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,8 +29,10 @@ int ClassOfSampleName(const std::string& strFileName, bool bMlp2);
 
 /// Classifies every labelled file directly in strDir with the network
 /// (wired, of the main network's or MLP2's shape as bMlp2 says). Pictures
-/// are read as the plate commands read them: pure black is ink.
-Evaluation EvaluateDirectory(CMlp& net, bool bMlp2, const std::string& strDir);
+/// are read as the plate commands read them: pure black is ink. onSample,
+/// when given, is called after each sample with the count done and the total.
+Evaluation EvaluateDirectory(CMlp& net, bool bMlp2, const std::string& strDir,
+                             const std::function<void(int nDone, int nTotal)>& onSample = {});
 
 /// The report: overall accuracy, accuracy per class, then the most frequent
 /// confusions ("O read as 0: 7"), at most nConfusions of them. UTF-8.

@@ -60,7 +60,8 @@ std::string FormatPhotoJson(const PhotoResult& result, bool bAll) {
         out += "{\"corners\": [";
         for (int k = 0; k < 4; ++k) {
             if (k) out += ", ";
-            out += "[" + Number(plate.cut.corners[2 * k], "%.1f") + ", " + Number(plate.cut.corners[2 * k + 1], "%.1f") + "]";
+            out.append("[").append(Number(plate.cut.corners[2 * k], "%.1f")).append(", ");
+            out.append(Number(plate.cut.corners[2 * k + 1], "%.1f")).append("]");
         }
         out += "], \"code\": " + JsonString(Cp1250ToUtf8(plate.reading.strCode)) +
                ", \"registration\": " + JsonString(Cp1250ToUtf8(plate.reading.strRegistration)) +

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <QCommandLineParser>
@@ -31,6 +32,7 @@
 #include "CurveCommand.h"
 #include "CurvePlot.h"
 #include "DialogTemplate.h"
+#include "DirectoryListing.h"
 #include "EnBitmap.h"
 #include "Evaluation.h"
 #include "InitialWeights.h"
@@ -113,6 +115,54 @@ private:
     std::vector<std::string> m_captured;
 };
 
+/// A count of the items a long command has read, on standard error, redrawn
+/// in place at most ten times a second; only at a terminal, so that logs and
+/// pipes get none of it.
+class ProgressCount {
+public:
+    ProgressCount(const char* szItems, long nTotal)
+        : m_szItems(szItems), m_nTotal(nTotal), m_bTerminal(isatty(STDERR_FILENO) != 0) {}
+    ~ProgressCount() { Clear(); }
+    ProgressCount(const ProgressCount&) = delete;
+    ProgressCount& operator=(const ProgressCount&) = delete;
+
+    void Step() {
+        ++m_nDone;
+        if (!m_bTerminal) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_bDrawn && m_nDone < m_nTotal && now - m_lastDrawn < std::chrono::milliseconds(100)) return;
+        m_lastDrawn = now;
+        m_bDrawn = true;
+        std::fprintf(stderr, "\r%ld of %ld %s", m_nDone, m_nTotal, m_szItems);
+        std::fflush(stderr);
+    }
+    /// Takes the line away before the command's own output.
+    void Clear() {
+        if (!m_bDrawn) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_bDrawn = false;
+    }
+
+private:
+    const char* m_szItems;
+    long m_nTotal;
+    long m_nDone = 0;
+    bool m_bTerminal;
+    bool m_bDrawn = false;
+    std::chrono::steady_clock::time_point m_lastDrawn;
+};
+
+/// The controls kept in memory, telling the command-line tool of every
+/// picture a command has shown: the window repaints once per picture.
+class CliPanel : public HeadlessPanel {
+public:
+    void RequestRepaint(const QImage*) override {
+        if (m_onPicture) m_onPicture();
+    }
+    std::function<void()> m_onPicture;
+};
+
 /// The window's state on a working directory, with the messages of start-up
 /// about the other network kept back: a command uses one network only.
 class Session {
@@ -130,7 +180,7 @@ public:
 
     bool Usable() const { return m_bUsable; }
     CVelmorDlg& Dlg() { return m_dlg; }
-    HeadlessPanel& Panel() { return m_panel; }
+    CliPanel& Panel() { return m_panel; }
     CliPrompts& Prompts() { return m_prompts; }
     const NetworkGroup& Group() const { return m_bMlp2 ? kMlp2Group : kMlpGroup; }
 
@@ -158,7 +208,7 @@ public:
     }
 
 private:
-    HeadlessPanel m_panel;
+    CliPanel m_panel;
     CliPrompts m_prompts;
     CVelmorDlg m_dlg;
     bool m_bMlp2;
@@ -173,10 +223,38 @@ bool HasTrainedSet(const std::string& strWorkDir) {
     return true;
 }
 
+/// A command of the tool and its help: the usage line is built from its
+/// options and arguments.
+struct Command {
+    const char* szName;
+    const char* szArguments;  ///< "DIR", "PICTURE OUTDIR", ... as the usage line shows them
+    const char* szSummary;    ///< its line in velmor-cli --help
+    const char* szDetails;    ///< what it reads and writes in the working directory, and what it prints
+    std::vector<QCommandLineOption> options;
+    std::function<int(QCommandLineParser&, const std::string&)> run;
+};
+
+// The command being run, once it is known, so that a usage error shows its own usage line.
+const Command* g_pCommand = nullptr;
+
+std::string UsageLine(const Command& command) {
+    std::string strLine = std::string("usage: velmor-cli [-C WORKDIR] ") + command.szName;
+    for (const QCommandLineOption& option : command.options) {
+        strLine.append(" [--").append(option.names().front().toStdString());
+        if (!option.valueName().isEmpty()) strLine.append(" ").append(option.valueName().toStdString());
+        strLine += "]";
+    }
+    if (*command.szArguments) strLine += std::string(" ") + command.szArguments;
+    return strLine;
+}
+
 int Usage(const QCommandLineParser&, const QString& strProblem) {
     std::fprintf(stderr, "velmor-cli: %s\n", qPrintable(strProblem));
-    std::fputs("usage: velmor-cli [-C WORKDIR] COMMAND [ARGS]  (velmor-cli --help, velmor-cli COMMAND --help)\n",
-               stderr);
+    if (g_pCommand)
+        std::fprintf(stderr, "%s\n(velmor-cli %s --help tells more)\n", UsageLine(*g_pCommand).c_str(),
+                     g_pCommand->szName);
+    else
+        std::fputs("usage: velmor-cli [-C WORKDIR] COMMAND [ARGS]  (velmor-cli --help lists the commands)\n", stderr);
     return kUsage;
 }
 
@@ -194,8 +272,23 @@ std::string AnyFileIn(const std::string& strDirectory) {
     return s + "/";
 }
 
+bool Exists(const std::string& strPath) {
+    std::error_code ec;
+    return std::filesystem::exists(strPath, ec);
+}
+
 int NoDirectory(const std::string& strPath) {
-    std::fprintf(stderr, "velmor-cli: not a directory: %s\n", strPath.c_str());
+    if (Exists(strPath))
+        std::fprintf(stderr, "velmor-cli: not a directory: %s\n", strPath.c_str());
+    else
+        std::fprintf(stderr, "velmor-cli: no such directory: %s\n", strPath.c_str());
+    return kFailure;
+}
+
+// Said before a picture is tried, so that a mistyped name is not reported as
+// a picture of the wrong format.
+int NoFile(const std::string& strPath) {
+    std::fprintf(stderr, "velmor-cli: no such file: %s\n", strPath.c_str());
     return kFailure;
 }
 
@@ -206,16 +299,16 @@ void PrintFile(const std::string& strPath) {
     std::fputs(Cp1250ToUtf8(content.str()).c_str(), stdout);
 }
 
-struct Command {
-    const char* szName;
-    const char* szArguments;
-    const char* szDescription;
-    std::function<void(QCommandLineParser&)> addOptions;
-    std::function<int(QCommandLineParser&, const std::string&)> run;
-};
 
 const QCommandLineOption kMlp2Option(QStringLiteral("mlp2"), QStringLiteral("Use the experimental network MLP2."));
 const QCommandLineOption kSyntaxOption(QStringLiteral("syntax"), QStringLiteral("Apply the plate syntax check."));
+
+// The pictures a command walking strDir reads, as the window lists them.
+long CountPictures(const std::string& strDir) {
+    long nCount = 0;
+    for (const DirEntry& entry : ListDirectory(strDir, "*.bmp")) nCount += entry.bDirectory ? 0 : 1;
+    return nCount;
+}
 
 int RunInitWeights(QCommandLineParser& parser, const std::string& strWorkDir) {
     const bool bMlp2 = parser.isSet(kMlp2Option);
@@ -247,6 +340,12 @@ int RunInitWeights(QCommandLineParser& parser, const std::string& strWorkDir) {
                              "written\n", nLargest, kMaxInitialWeights);
         return kFailure;
     }
+    if (Exists(strFirst) || Exists(strSecond))
+        std::fprintf(stderr, "velmor-cli: replacing the initial weights %s and %s%s\n", group.szInitialWeights[0],
+                     group.szInitialWeights[1],
+                     Exists(session.Dlg().WorkPath(group.szTrainedWeights[0]))
+                         ? "; the trained network stays until train replaces it"
+                         : "");
     // One set: neither file replaces its old one unless both were written.
     ReplacingFile firstFile(strFirst);
     ReplacingFile secondFile(strSecond);
@@ -281,6 +380,7 @@ int RunRecognize(QCommandLineParser& parser, const std::string& strWorkDir) {
     const QString weights = parser.value("weights");
     if (weights != "initial" && weights != "trained")
         return Usage(parser, QStringLiteral("--weights is initial or trained"));
+    if (!Exists(Native(parser.positionalArguments().front()))) return NoFile(Native(parser.positionalArguments().front()));
     Session session(strWorkDir, parser.isSet(kMlp2Option));
     if (!session.HoldWorkDir(strWorkDir) || !session.Usable() || !session.Initialise(weights == "trained"))
         return kFailure;
@@ -315,7 +415,10 @@ int RunClassify(QCommandLineParser& parser, const std::string& strWorkDir) {
     if (!session.HoldWorkDir(strWorkDir) || !session.Usable() || !session.Initialise(true)) return kFailure;
     session.Prompts().m_fileAnswer = AnyFileIn(strDir);
     const std::string strReport = session.Dlg().ClassificationReportPath(*session.Prompts().m_fileAnswer);
+    ProgressCount progress("pictures", CountPictures(strDir));
+    session.Panel().m_onPicture = [&progress] { progress.Step(); };
     session.Dlg().OnCommand(session.Group().nClassifyId);
+    progress.Clear();
     const CVelmorDlg::ClassificationOutcome& outcome = session.Dlg().LastClassification();
     if (outcome.bRefused) return kFailure;  // the window's message named the file
     // Counts missing pictures whose working file could not be written are no result.
@@ -389,7 +492,11 @@ int RunTrain(QCommandLineParser& parser, const std::string& strWorkDir) {
         if (bTerminal) DrawProgress(report);
         if (g_nInterruptSignal) session.Dlg().StopTraining();
     });
-    session.Dlg().OnCommand(session.Group().nTrainId);
+    const NetworkGroup& group = session.Group();
+    if (Exists(session.Dlg().WorkPath(group.szTrainedWeights[0])) || Exists(session.Dlg().WorkPath(group.szTrainedWeights[1])))
+        std::fprintf(stderr, "velmor-cli: this run replaces the trained network in %s and %s\n",
+                     group.szTrainedWeights[0], group.szTrainedWeights[1]);
+    session.Dlg().OnCommand(group.nTrainId);
     if (bTerminal) std::fputs("\n", stderr);
     if (session.Dlg().LastRunStopped()) {
         PrintTo(stderr, session.Dlg().PicturePath());
@@ -411,7 +518,13 @@ int RunEvaluate(QCommandLineParser& parser, const std::string& strWorkDir) {
     const bool bMlp2 = parser.isSet(kMlp2Option);
     Session session(strWorkDir, bMlp2);
     if (!session.Usable() || !session.Initialise(true)) return kFailure;
-    const Evaluation evaluation = EvaluateDirectory(bMlp2 ? session.Dlg().Mlp2() : session.Dlg().Mlp(), bMlp2, strDir);
+    std::optional<ProgressCount> progress;
+    const Evaluation evaluation =
+        EvaluateDirectory(bMlp2 ? session.Dlg().Mlp2() : session.Dlg().Mlp(), bMlp2, strDir, [&](int, int nTotal) {
+            if (!progress) progress.emplace("samples", nTotal);
+            progress->Step();
+        });
+    progress.reset();
     std::fputs(FormatEvaluation(evaluation, bMlp2).c_str(), stdout);
     return kSuccess;
 }
@@ -432,7 +545,17 @@ int RunPlateCommand(QCommandLineParser& parser, const std::string& strWorkDir, c
     session.Panel().SetCheck(IDC_SYNTAX_CHECK, parser.isSet(kSyntaxOption));
     session.Prompts().m_fileAnswer = AnyFileIn(strDir);
     const int nBefore = session.Prompts().MessageCount();
+    long nPictures = 0;
+    if (nCommandId == IDC_RECOGNIZE_PLATES) {
+        for (const DirEntry& plate : ListDirectory(strDir, "*.*"))
+            if (plate.bDirectory) nPictures += CountPictures(plate.strPath);
+    } else {
+        nPictures = CountPictures(strDir);
+    }
+    ProgressCount progress("pictures", nPictures);
+    session.Panel().m_onPicture = [&progress] { progress.Step(); };
     session.Dlg().OnCommand(nCommandId);
+    progress.Clear();
     if (!bInitialised) return kFailure;
     return printResult(session, nBefore);
 }
@@ -454,7 +577,7 @@ bool HoldsCharacterPictures(const std::string& strDir) {
 // of a format Qt reads here.
 std::vector<std::string> PicturesIn(const std::string& strDir) {
     std::set<std::string> suffixes;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) suffixes.insert("." + format.toLower().toStdString());
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) suffixes.insert(std::string(".").append(format.toLower().toStdString()));
     std::vector<std::string> pictures;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(strDir, ec)) {
@@ -536,6 +659,8 @@ int RunPlate(QCommandLineParser& parser, const std::string& strWorkDir) {
         if (IsDirectory(strPath)) {
             const std::vector<std::string> inside = PicturesIn(strPath);
             pictures.insert(pictures.end(), inside.begin(), inside.end());
+        } else if (!Exists(strPath)) {
+            return NoFile(strPath);
         } else {
             pictures.push_back(strPath);
         }
@@ -569,6 +694,7 @@ int RunSegment(QCommandLineParser& parser, const std::string& strWorkDir) {
         return Usage(parser, QStringLiteral("segment needs a picture and an output directory"));
     const std::string strPicture = Native(parser.positionalArguments()[0]);
     const std::string strOut = Native(parser.positionalArguments()[1]);
+    if (!Exists(strPicture)) return NoFile(strPicture);
     // Pictures left from another plate would be read as part of this one.
     std::error_code ec;
     if (std::filesystem::is_directory(strOut, ec) && !ListDirectory(strOut, "*.bmp").empty()) {
@@ -647,70 +773,171 @@ int RunSyntax(QCommandLineParser& parser, const std::string&) {
     return kSuccess;
 }
 
+const QCommandLineOption kSeedOption(QStringLiteral("seed"), QStringLiteral("Seed of the random weights (default 1)."),
+                                     QStringLiteral("N"));
+const QCommandLineOption kForceOption(QStringLiteral("force"), QStringLiteral("Replace existing initial weight files."));
+const QCommandLineOption kWeightsOption(QStringLiteral("weights"),
+                                        QStringLiteral("Weight set: trained (default), or initial to see what the network "
+                                                       "answers before training (the window recognises with a trained set "
+                                                       "only)."),
+                                        QStringLiteral("SET"), QStringLiteral("trained"));
+const QCommandLineOption kSamplesOption(QStringLiteral("samples"),
+                                        QStringLiteral("Samples per character, 1 to 5000 (default 3; the window offers 1 to 20)."),
+                                        QStringLiteral("N"));
+const QCommandLineOption kEpochsOption(QStringLiteral("epochs"), QStringLiteral("Epoch limit, 20 to 10000 (default 20)."),
+                                       QStringLiteral("E"));
+const QCommandLineOption kRateOption(QStringLiteral("rate"), QStringLiteral("Learning rate, 0.01 to 1 (default 0.03)."),
+                                     QStringLiteral("R"));
+const QCommandLineOption kMomentumOption(QStringLiteral("momentum"), QStringLiteral("Momentum, 0 to 1 (default 0.02)."),
+                                         QStringLiteral("M"));
+const QCommandLineOption kOverviewOption(QStringLiteral("overview"),
+                                         QStringLiteral("Also draw the picture with the plate's outline and the cut "
+                                                        "characters into FILE (PNG)."),
+                                         QStringLiteral("FILE"));
+
+// The files below are named for the main network; --mlp2 takes mlp2_s.txt,
+// the .mlp2 weights, dataMLP2/, testMLP2/ and the logs sr_grMLP2.txt and
+// test_errMLP2.txt in their place.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"init-weights", "", "Write the initial weight set for the described network.",
-         [](QCommandLineParser& p) {
-             p.addOption(kMlp2Option);
-             p.addOption({"seed", "Seed of the random weights (default 1).", "N"});
-             p.addOption({"force", "Replace existing weight files."});
-         },
-         RunInitWeights},
-        {"recognize", "PICTURE", "Open a picture and recognise its character.",
-         [](QCommandLineParser& p) {
-             p.addOption(kMlp2Option);
-             p.addOption({"weights",
-                          "Weight set: trained (default), or initial to see what the network answers before "
-                          "training (the window recognises with a trained set only).",
-                          "SET", "trained"});
-         },
-         RunRecognize},
-        {"convert", "DIR", "Convert every BMP picture of DIR into a pattern file in konverzija.",
-         [](QCommandLineParser&) {}, RunConvert},
-        {"classify", "DIR", "Classify every BMP picture of DIR and write the report in klasifikacija.",
-         [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunClassify},
-        {"train", "", "Train the network from the initial weight set.",
-         [](QCommandLineParser& p) {
-             p.addOption(kMlp2Option);
-             p.addOption({"samples", "Samples per character, 1 to 5000 (default 3; the window offers 1 to 20).", "N"});
-             p.addOption({"epochs", "Epoch limit, 20 to 10000 (default 20).", "E"});
-             p.addOption({"rate", "Learning rate, 0.01 to 1 (default 0.03).", "R"});
-             p.addOption({"momentum", "Momentum, 0 to 1 (default 0.02).", "M"});
-         },
-         RunTrain},
-        {"evaluate", "DIR",
-         "Classify every labelled sample of DIR (<class>_<n>.txt pattern files, or .bmp/.jpg pictures named the "
-         "same way) with the trained set; print the accuracy, per class, and the most frequent confusions.",
-         [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunEvaluate},
-        {"plate", "DIR|PICTURE...",
-         "Recognise the plate whose character pictures are in DIR (1.bmp, 2.bmp, ..., d1.bmp, ...), or the plates "
-         "in PICTUREs: tight crops of a plate or photos of whole cars, or every picture of a directory of them "
-         "(BMP, JPEG, PNG, GIF or any other format Qt reads here, TIFF and WebP with their plugins). With several "
-         "pictures each line starts with its file.",
-         [](QCommandLineParser& p) {
-             p.addOption(kSyntaxOption);
-             p.addOption(kAllOption);
-             p.addOption(kCandidatesOption);
-             p.addOption(kJsonOption);
-         },
-         RunPlate},
-        {"plates", "DIR", "Recognise every plate directory under DIR into klasif_tablica.txt.",
-         [](QCommandLineParser& p) { p.addOption(kSyntaxOption); }, RunPlates},
-        {"curve", "FILE.png|FILE.svg", "Draw the training curve from the logs of the working directory.",
-         [](QCommandLineParser& p) { p.addOption(kMlp2Option); }, RunCurve},
-        {"segment", "PICTURE OUTDIR",
-         "Cut the plate in PICTURE into character pictures in OUTDIR: country code d1.bmp, d2.bmp, ..., "
-         "registration 1.bmp, 2.bmp, .... With a trained set in WORKDIR, characters run together are split as "
-         "plate PICTURE splits them.",
-         [](QCommandLineParser& p) {
-             p.addOption({"overview", "Also draw the picture with the plate's outline and the cut characters into "
-                                      "FILE (PNG).", "FILE"});
-         },
-         RunSegment},
-        {"syntax", "CODE REG", "Print the syntax check's correction of a country code and registration.",
-         [](QCommandLineParser&) {}, RunSyntax},
+        {"init-weights", "", "write random initial weights for the network described in mlp_s",
+         "Reads:  mlp_s\n"
+         "Writes: w12f.mlp, w23f.mlp (refused when they exist, unless --force)\n"
+         "Prints: nothing; says so on standard error when it replaces weights",
+         {kMlp2Option, kSeedOption, kForceOption}, RunInitWeights},
+        {"train", "", "train the network from its initial weights on data/ (replaces the trained weights)",
+         "Reads:  mlp_s, w12f.mlp, w23f.mlp, data/<class>_<n>.txt, test/<class>_<n>.txt\n"
+         "Writes: trained_w12f.mlp, trained_w23f.mlp, the logs sr_gr.txt and test_err.txt\n"
+         "Prints: the last epoch's line; at a terminal a progress bar on standard error.\n"
+         "The first Ctrl-C stops after the current epoch and keeps the trained weights of before.",
+         {kMlp2Option, kSamplesOption, kEpochsOption, kRateOption, kMomentumOption}, RunTrain},
+        {"recognize", "PICTURE", "read the character in one picture (BMP or JPEG, 20 x 32)",
+         "Reads:  mlp_s, trained_w12f.mlp, trained_w23f.mlp (or the initial ones), PICTURE\n"
+         "Writes: pixels_val.txt (the picture as a pattern file)\n"
+         "Prints: the character read, its class and the network's output for it",
+         {kMlp2Option, kWeightsOption}, RunRecognize},
+        {"plate", "DIR|PICTURE...", "read a plate: a plate directory, or plate photos",
+         "DIR holds a plate's character pictures: d1.bmp, d2.bmp, ... the country code, 1.bmp, 2.bmp, ... the\n"
+         "registration. A PICTURE is a crop of one plate or a photo with plates in it, in any format Qt reads\n"
+         "here (BMP, JPEG, PNG, GIF, ...); a directory of photos reads every picture in it.\n"
+         "Reads:  mlp_s, trained_w12f.mlp, trained_w23f.mlp, the pictures\n"
+         "Writes: nothing\n"
+         "Prints: CODE : REGISTRATION; with several pictures each line starts with its file, and a count of the\n"
+         "        pictures read goes to standard error at a terminal",
+         {kSyntaxOption, kAllOption, kCandidatesOption, kJsonOption}, RunPlate},
+        {"plates", "DIR", "read every plate directory under DIR into klasif_tablica.txt",
+         "Reads:  mlp_s, trained_w12f.mlp, trained_w23f.mlp, DIR/*/*.bmp\n"
+         "Writes: klasif_tablica.txt (replaced)\n"
+         "Prints: klasif_tablica.txt; at a terminal a count of the pictures read on standard error",
+         {kSyntaxOption}, RunPlates},
+        {"classify", "DIR", "count the characters read in every BMP picture of DIR, into klasifikacija/",
+         "Reads:  mlp_s, trained_w12f.mlp, trained_w23f.mlp, DIR/*.bmp\n"
+         "Writes: klasifikacija/<name of DIR>.txt (replaced), pixel_values.txt\n"
+         "Prints: that report, one line per class with its count; at a terminal a count of the pictures read on\n"
+         "        standard error",
+         {kMlp2Option}, RunClassify},
+        {"evaluate", "DIR", "measure the trained network on labelled samples in DIR",
+         "DIR holds <class>_<n>.txt pattern files (class index, as in data/) or .bmp/.jpg pictures named by class\n"
+         "index or character (C-caron_0.bmp for Č).\n"
+         "Reads:  mlp_s, trained_w12f.mlp, trained_w23f.mlp, DIR\n"
+         "Writes: nothing\n"
+         "Prints: the accuracy, per class, and the most frequent confusions; at a terminal a count of the samples\n"
+         "        read on standard error",
+         {kMlp2Option}, RunEvaluate},
+        {"convert", "DIR", "write a pattern file of every BMP picture of DIR into konverzija/",
+         "Reads:  DIR/*.bmp\n"
+         "Writes: konverzija/<picture name>.txt\n"
+         "Prints: nothing",
+         {}, RunConvert},
+        {"segment", "PICTURE OUTDIR", "cut the plate in a picture into a plate directory",
+         "Reads:  PICTURE; with a trained network in the working directory, characters run together are split\n"
+         "        as plate PICTURE splits them\n"
+         "Writes: OUTDIR/d1.bmp, d2.bmp, ... (country code) and 1.bmp, 2.bmp, ... (registration), 20 x 32 each;\n"
+         "        nothing in the working directory\n"
+         "Prints: how many characters were cut",
+         {kOverviewOption}, RunSegment},
+        {"syntax", "CODE REG", "print the plate syntax check's correction of a country code and registration",
+         "Reads and writes nothing.\n"
+         "Prints: CODE : REG as corrected",
+         {}, RunSyntax},
+        {"curve", "FILE.png|FILE.svg", "draw the training curve from the logs",
+         "Reads:  sr_gr.txt, test_err.txt\n"
+         "Writes: FILE (PNG or SVG), outside the working directory unless named there\n"
+         "Prints: nothing",
+         {kMlp2Option}, RunCurve},
     };
     return commands;
+}
+
+void PrintCommandHelp(const Command& command) {
+    std::string strHelp = UsageLine(command) + "\n\n";
+    std::string strSummary = command.szSummary;
+    strSummary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(strSummary[0])));
+    strHelp += strSummary + ".\n" + command.szDetails + "\n";
+    for (const QCommandLineOption& option : command.options)
+        if (option.names().front() == QLatin1String("mlp2")) {
+            strHelp += "With --mlp2 the experimental network's files take their place: mlp2_s.txt, w12f.mlp2, ...\n";
+            break;
+        }
+    const std::string_view arguments = command.szArguments;
+    if (arguments.find("DIR") != arguments.npos || arguments.find("PICTURE") != arguments.npos ||
+        arguments.find("FILE") != arguments.npos)
+        strHelp += "Paths are taken from the shell's current directory, not from WORKDIR.\n";
+    strHelp += "\nOptions:\n";
+    // Descriptions wrapped at 100 columns, under their own start.
+    auto addOption = [&](const std::string& strName, const std::string& strText) {
+        constexpr std::size_t kIndent = 22, kWidth = 100;
+        std::string strLine = "  " + strName;
+        strLine.resize(std::max(strLine.size() + 2, kIndent), ' ');
+        std::istringstream words(strText);
+        bool bFirst = true;
+        for (std::string strWord; words >> strWord; bFirst = false) {
+            if (!bFirst && strLine.size() + 1 + strWord.size() > kWidth) {
+                strHelp += strLine + "\n";
+                strLine.assign(kIndent, ' ');
+            } else if (!bFirst) {
+                strLine += ' ';
+            }
+            strLine += strWord;
+        }
+        strHelp += strLine + "\n";
+    };
+    addOption("-C WORKDIR", "The working directory (default: the current directory).");
+    for (const QCommandLineOption& option : command.options) {
+        std::string strName = std::string("--").append(option.names().front().toStdString());
+        if (!option.valueName().isEmpty()) strName.append(" ").append(option.valueName().toStdString());
+        addOption(strName, option.description().toStdString());
+    }
+    addOption("-h, --help", "This help.");
+    std::fputs(strHelp.c_str(), stdout);
+}
+
+void PrintHelp() {
+    std::string strHelp =
+        "usage: velmor-cli [-C WORKDIR] COMMAND [ARGS]\n\n"
+        "Velmor reads vehicle registration plates with a neural network it trains itself. This tool runs the\n"
+        "window's commands without a display, on a working directory (the network's files, samples and reports).\n\n"
+        "Options:\n"
+        "  -C WORKDIR          the working directory (default: the current directory). Other paths are taken\n"
+        "                      from the shell's current directory, not from WORKDIR\n"
+        "  -h, --help          this help; velmor-cli COMMAND --help tells what a command reads, writes and prints\n"
+        "  --version           the version\n\n"
+        "Commands:\n";
+    for (const Command& command : Commands()) {
+        std::string strName = std::string("  ") + command.szName;
+        strName.resize(22, ' ');
+        strHelp += strName + command.szSummary + "\n";
+    }
+    strHelp += "\nCommands that use the network hold the lock file velmor_lock in WORKDIR while they run; a second\n"
+               "run on the same directory waits for the first.\n"
+               "Exit status: 0 done, 1 the command failed, 2 usage error, 130 training stopped by Ctrl-C.\n";
+    std::fputs(strHelp.c_str(), stdout);
+}
+
+// Qt's notices (no runtime directory for the offscreen platform and the
+// like) are not this tool's messages; its own go to standard error anyway.
+void KeepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& strMessage) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "velmor-cli: %s\n", qPrintable(strMessage));
 }
 
 // The command named on the command line, as far as it can be told before
@@ -735,6 +962,7 @@ int RunCommandLine(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // Pictures of the training curve need fonts, and so a GUI application,
     // on no display; the other commands keep to the plain one.
+    qInstallMessageHandler(KeepQtQuiet);
     std::unique_ptr<QCoreApplication> pApp;
     if (CommandName(argc, argv) == "curve") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -744,18 +972,22 @@ int RunCommandLine(int argc, char** argv) {
     }
     QCoreApplication::setApplicationName(QStringLiteral("velmor-cli"));
 
+    // Help and version are this tool's own: Qt's help would list its
+    // --help-all and the options of Qt itself, which no command takes.
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption(QStringLiteral("version"));
+    const QCommandLineOption workDirOption(QStringLiteral("C"), QString(), QStringLiteral("WORKDIR"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velmor on the command line: the commands of the main window "
-                                                    "on a working directory, without a display."));
-    parser.addHelpOption();
-    parser.addOption({"C", "Working directory (default: the current directory).", "WORKDIR"});
-    QString commandList = QStringLiteral("Command:");
-    for (const Command& c : Commands()) commandList += QStringLiteral("\n  %1 %2").arg(c.szName, c.szArguments);
-    parser.addPositionalArgument(QStringLiteral("command"), commandList, QStringLiteral("COMMAND [ARGS]"));
+    parser.addOptions({helpOption, versionOption, workDirOption});
+    parser.addPositionalArgument(QStringLiteral("command"), QString(), QStringLiteral("COMMAND [ARGS]"));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(DecodeArguments(argc, argv))) return Usage(parser, parser.errorText());
-    if (parser.isSet("help")) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+    if (parser.isSet(helpOption)) {
+        PrintHelp();
+        return kSuccess;
+    }
+    if (parser.isSet(versionOption)) {
+        std::puts("velmor-cli " VELMOR_VERSION);
         return kSuccess;
     }
     const QStringList rest = parser.positionalArguments();
@@ -765,27 +997,25 @@ int RunCommandLine(int argc, char** argv) {
     for (const Command& c : Commands())
         if (rest.front() == QLatin1String(c.szName)) pCommand = &c;
     if (!pCommand) return Usage(parser, QStringLiteral("unknown command '%1'").arg(rest.front()));
-
-    std::error_code ec;
-    std::string strWorkDir = parser.isSet("C") ? Native(parser.value("C")) : std::filesystem::current_path(ec).string();
-    if (ec || !IsDirectory(strWorkDir)) return NoDirectory(strWorkDir);
-    strWorkDir = std::filesystem::absolute(strWorkDir, ec).lexically_normal().string();
-    while (strWorkDir.size() > 1 && strWorkDir.back() == '/') strWorkDir.pop_back();
+    g_pCommand = pCommand;
 
     QCommandLineParser commandParser;
-    commandParser.setApplicationDescription(QString::fromLatin1(pCommand->szDescription));
-    commandParser.addHelpOption();
-    pCommand->addOptions(commandParser);
-    if (*pCommand->szArguments)
-        commandParser.addPositionalArgument(QString::fromLatin1(pCommand->szArguments), QString(),
-                                            QString::fromLatin1(pCommand->szArguments));
+    commandParser.addOption(helpOption);
+    for (const QCommandLineOption& option : pCommand->options) commandParser.addOption(option);
     QStringList commandArgs = rest;
     commandArgs.front() = QStringLiteral("velmor-cli ") + rest.front();
     if (!commandParser.parse(commandArgs)) return Usage(commandParser, commandParser.errorText());
-    if (commandParser.isSet("help")) {
-        std::fputs(qPrintable(commandParser.helpText()), stdout);
+    if (commandParser.isSet(helpOption)) {
+        PrintCommandHelp(*pCommand);
         return kSuccess;
     }
+
+    std::error_code ec;
+    std::string strWorkDir =
+        parser.isSet(workDirOption) ? Native(parser.value(workDirOption)) : std::filesystem::current_path(ec).string();
+    if (ec || !IsDirectory(strWorkDir)) return NoDirectory(strWorkDir);
+    strWorkDir = std::filesystem::absolute(strWorkDir, ec).lexically_normal().string();
+    while (strWorkDir.size() > 1 && strWorkDir.back() == '/') strWorkDir.pop_back();
     return pCommand->run(commandParser, strWorkDir);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a fresh Debian 12 machine.
 #   scripts/dev.sh run    install what is missing, build, start the window in a
-#                         fresh copy of demo/
+#                         fresh copy of demo/, removed when the window closes
+#   scripts/dev.sh check  install what is missing, build, run every test once
 #   scripts/dev.sh test   install what is missing, build, run every test, then
 #                         again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                         then every fuzz harness for about a minute
@@ -32,11 +33,23 @@ run)
         exit 1
     fi
     # The program writes into its working directory: give it a fresh copy of
-    # the demo so the checkout stays clean.
+    # the demo so the checkout stays clean, and take the copy away when the
+    # window closes, however it ends.
     work="$(mktemp -d "${TMPDIR:-/tmp}/velmor-demo.XXXXXX")"
+    trap 'rm -rf -- "$work"' EXIT
+    # A signal ends the script only once the window has closed, so the copy
+    # is never taken from under a running window.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
     cp -R "$ROOT/demo/." "$work/"
-    echo "Working directory: $work"
-    cd "$work" && exec "$ROOT/build/app/velmor"
+    echo "Working directory: $work (a copy of demo/, removed when the window closes)"
+    cd "$work"
+    "$ROOT/build/app/velmor"
+    ;;
+check)
+    install_missing "${PACKAGES[@]}"
+    build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
+    run_tests "$ROOT/build"
     ;;
 test)
     install_missing "${PACKAGES[@]}"
@@ -51,7 +64,7 @@ test)
     "$ROOT/scripts/fuzz.sh" 60
     ;;
 *)
-    echo "usage: scripts/dev.sh run|test" >&2
+    echo "usage: scripts/dev.sh run|check|test" >&2
     exit 2
     ;;
 esac

@@ -13,6 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// d1.bmp, d2.bmp, ...: the country code's pictures in a plate directory.
+// Appended piece by piece: "d" + a temporary trips GCC 12's false -Wrestrict.
+std::string CodePictureName(int nPosition) {
+    std::string strName = "d";
+    strName += std::to_string(nPosition);
+    strName += ".bmp";
+    return strName;
+}
+
 // Registrations the syntax check leaves exactly as they are: it turns Č and Ž
 // in the letter part of a Croatian registration into C and Z, so those
 // letters appear only in the area code.
@@ -160,7 +169,7 @@ bool WritePlates(const fs::path& dir, const DemoGenerator& generator, std::strin
         int nPosition = 0;
         for (int i = 0; i < strCode.size(); ++i, ++nPosition) {
             const CharPicture picture = generator.PlateCharacter(nPlate, nPosition, ClassOfCharacter(strCode[i]));
-            if (!WriteImage(plateDir / ("d" + std::to_string(i + 1) + ".bmp"), picture, "BMP", pError)) return false;
+            if (!WriteImage(plateDir / CodePictureName(i + 1), picture, "BMP", pError)) return false;
         }
         for (int i = 0; i < strRegistration.size(); ++i, ++nPosition) {
             const CharPicture picture = generator.PlateCharacter(nPlate, nPosition, ClassOfCharacter(strRegistration[i]));
@@ -201,7 +210,7 @@ bool WriteBenchmark(const fs::path& dir, const DemoRequest& request, const DemoG
                 for (int i = 0; i < strCode.size(); ++i, ++nPosition) {
                     const CharPicture picture =
                         generator.BenchPlateCharacter(layout, bDegraded, nPlate, nPosition, ClassOfCharacter(strCode[i]));
-                    if (!WriteImage(plateDir / ("d" + std::to_string(i + 1) + ".bmp"), picture, "BMP", pError)) return false;
+                    if (!WriteImage(plateDir / CodePictureName(i + 1), picture, "BMP", pError)) return false;
                 }
                 for (int i = 0; i < strReg.size(); ++i, ++nPosition) {
                     const CharPicture picture =

@@ -28,6 +28,7 @@ namespace {
 // Keeps the random streams of plate pictures apart from those of DemoGenerator.
 constexpr std::uint32_t kPlatePictureStream = 0x504C4154;
 constexpr std::uint32_t kPlateSampleStream = 0x504C5343;
+constexpr std::uint32_t kDemoPhotoStream = 0x50484F54;
 
 constexpr double kPlateWidthMm = 520.0;
 constexpr double kPlateHeightMm = 110.0;
@@ -540,6 +541,45 @@ bool WritePlateSamples(const fs::path& dir, const FaceOutlines& outlines, std::u
         if (!write(cut.code, text.strCode, codeDir, writtenCode) ||
             !write(cut.registration, strRegistration, registrationDir, writtenRegistration))
             return false;
+    }
+    return true;
+}
+
+bool WriteDemoPhotos(const fs::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed, std::string* pError) {
+    // Faces the shipped network learnt, so that a new user's first photo
+    // reads right; the plates are not among the demo's plate directories.
+    const std::vector<int> training = TrainingFaces();
+    const struct {
+        const char* szName;
+        PlateDifficulty difficulty;
+        const char* szFormat;
+        int nQuality;
+        PlateText text;
+    } kPhotos[] = {
+        {"crop.png", PlateDifficulty::Clean, "PNG", -1, {QStringLiteral("HR"), QStringLiteral("RI*2046-KC")}},
+        {"scene.jpg", PlateDifficulty::Photo, "JPG", 85, {QStringLiteral("HR"), QStringLiteral("OS*718-TB")}},
+    };
+    if (!MakeDirectory(dir, pError)) return false;
+    std::string strExpected;
+    for (std::size_t i = 0; i < std::size(kPhotos); ++i) {
+        const auto& photo = kPhotos[i];
+        SeededRandom random(nSeed, {kDemoPhotoStream, static_cast<std::uint32_t>(i)});
+        const QImage flat = RenderFlatPlate(outlines, training[i % training.size()], photo.text, 3.0, random);
+        const QImage picture = PhotographPlate(flat, photo.difficulty, random);
+        const fs::path path = dir / photo.szName;
+        if (!picture.save(QString::fromStdString(path.string()), photo.szFormat, photo.nQuality)) {
+            *pError = "cannot write " + path.string();
+            return false;
+        }
+        strExpected += std::string(photo.szName) + " : " + photo.text.strCode.toStdString() + " : " +
+                       photo.text.Registration().toStdString() + "\n";
+    }
+    std::ofstream out(dir / "expected.txt", std::ios::binary | std::ios::trunc);
+    out << strExpected;
+    out.close();
+    if (!out) {
+        *pError = "cannot write " + (dir / "expected.txt").string();
+        return false;
     }
     return true;
 }

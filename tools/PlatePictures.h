@@ -66,3 +66,11 @@ bool WritePlatePictures(const std::filesystem::path& dir, const FaceOutlines& ou
 /// at the first file that cannot be written.
 bool WritePlateSamples(const std::filesystem::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed,
                        int nCount, int* pUsed, std::string* pError);
+
+/// The demo's sample photos, for trying the plate reader at once: a straight
+/// crop of a plate (crop.png) and a plate on a car in a photo-like scene
+/// (scene.jpg), drawn in training faces, with expected.txt as
+/// WritePlatePictures writes it. The same seed gives the same bytes. False,
+/// with the reason in *pError, at the first file that cannot be written.
+bool WriteDemoPhotos(const std::filesystem::path& dir, const FaceOutlines& outlines, std::uint64_t nSeed,
+                     std::string* pError);

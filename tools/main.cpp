@@ -8,7 +8,7 @@
 
 namespace {
 
-const QStringList kParts{"data", "test", "mlp2", "pictures", "plates", "benchmark", "plate-pictures", "plate-samples"};
+const QStringList kParts{"data", "test", "mlp2", "pictures", "plates", "benchmark", "plate-pictures", "plate-samples", "photos"};
 
 // Usage errors end with 2, failures while writing with 1.
 int Fail(int nCode, const QString& strMessage) {
@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
         "  plate-pictures  plate-pictures/clean, photo and hard: whole plates drawn in the held-out faces, as\n"
         "            straight crops, in photo-like scenes and small noisy JPEGs, each with expected.txt; only\n"
         "            when named\n"
+        "  photos    photos/crop.png and photos/scene.jpg: two plate photos for trying the plate reader, with\n"
+        "            expected.txt; only when named\n"
         "The same seed and fonts give the same files.\n"
         "Training faces: %1.\nHeld-out faces: %2.").arg(FaceNames(false), FaceNames(true)));
     const QCommandLineOption helpOption = parser.addHelpOption();
@@ -135,6 +137,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (bPlateSamples) return Fail(2, QStringLiteral("plate-samples is written alone"));
+    const bool bPhotos = positional.removeAll(QStringLiteral("photos")) > 0;
+    if (bPhotos && positional.isEmpty()) {
+        FaceOutlines outlines;
+        std::string strError;
+        if (!outlines.Load(parser.value(fontDirOption), &strError) ||
+            !WriteDemoPhotos(std::filesystem::path(strDir.toStdString()) / "photos", outlines, nSeed, &strError))
+            return Fail(1, QString::fromStdString(strError));
+        return 0;
+    }
+    if (bPhotos) return Fail(2, QStringLiteral("photos is written alone"));
     if (!positional.isEmpty()) {
         request.bData = positional.contains(QStringLiteral("data"));
         request.bTest = positional.contains(QStringLiteral("test"));

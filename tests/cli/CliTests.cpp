@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,7 +55,7 @@ std::string Quote(const std::string& s) {
 // strShellPrefix runs in the shell first (limits for the tool, for example).
 RunResult RunCli(const std::vector<std::string>& args, const TempDir& scratch, const std::string& strShellPrefix = "") {
     std::string command = strShellPrefix + Quote(VELMOR_CLI_PATH);
-    for (const std::string& a : args) command += " " + Quote(a);
+    for (const std::string& a : args) command.append(" ").append(Quote(a));
     const std::string strOutPath = scratch / "stdout.txt";
     const std::string strErrPath = scratch / "stderr.txt";
     command += " >" + Quote(strOutPath) + " 2>" + Quote(strErrPath);
@@ -285,7 +287,8 @@ TEST_F(Cli, InitWeightsKeepsTheOldPairWhenOneCannotBeWritten) {
     const std::string strOld2 = ReadFile(Work("w23f.mlp"));
     const RunResult result = Run({"init-weights", "--seed", "8", "--force"});
     EXPECT_EQ(result.nStatus, 1);
-    EXPECT_EQ(result.strErr, "Nije uspjelo otvaranje datoteke:\n" + Work("w23f.mlp") + "\n");
+    EXPECT_EQ(result.strErr, "velmor-cli: replacing the initial weights w12f.mlp and w23f.mlp\n"
+                             "Nije uspjelo otvaranje datoteke:\n" + Work("w23f.mlp") + "\n");
     EXPECT_EQ(ReadFile(Work("w12f.mlp")), strOld1);
     EXPECT_EQ(ReadFile(Work("w23f.mlp")), strOld2);
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
@@ -377,7 +380,7 @@ TEST_F(Cli, PipesNeverBlock) {
 pid_t StartCli(const std::vector<std::string>& args, const std::string& strOut, const std::string& strErr) {
     std::string command = "exec ";
     command += Quote(VELMOR_CLI_PATH);
-    for (const std::string& a : args) command += " " + Quote(a);
+    for (const std::string& a : args) command.append(" ").append(Quote(a));
     command += " >" + Quote(strOut) + " 2>" + Quote(strErr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -406,7 +409,8 @@ TEST_F(Cli, TrainStopsAfterTheEpochOnInterrupt) {
     EXPECT_EQ(WaitForCli(pid), 130);
     for (const char* szName : {"trained_w12f.mlp", "trained_w23f.mlp"}) EXPECT_EQ(ReadFile(Work(szName)), szName);
     const std::string strErr = ReadFile(m_scratch / "stderr.txt");
-    EXPECT_EQ(strErr.rfind("Treniranje prekinuto nakon ", 0), 0u) << strErr;
+    const std::string strNotice = "velmor-cli: this run replaces the trained network in trained_w12f.mlp and trained_w23f.mlp\n";
+    EXPECT_EQ(strErr.rfind(strNotice + "Treniranje prekinuto nakon ", 0), 0u) << strErr;
     const std::string strLog = ReadFile(Work("sr_gr.txt"));
     EXPECT_NE(strLog.find("\n\nTreniranje prekinuto nakon "), std::string::npos) << strLog.substr(0, 300);
     EXPECT_EQ(ReadFile(m_scratch / "stdout.txt"), "");
@@ -598,10 +602,12 @@ TEST_F(Cli, RecognizePrintsTheWindowsMessage) {
     EXPECT_EQ(result.strOut.rfind("Uzorak je raspoznat kao znak:  ", 0), 0u) << result.strOut;
     EXPECT_EQ(ReadFile(Work("pixels_val.txt")), PatternText(ClassMask(13, 0)));
 
-    RunResult missing = Run({"recognize", (m_root / "pictures/none.bmp")});
-    EXPECT_EQ(missing.nStatus, 1);
-    EXPECT_EQ(missing.strErr, "File open error: No such file or directory!\n" + (m_root / "pictures/none.bmp") + "\n"
-                              "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!\n");
+    // A picture that does not open has the window's message; a missing one is said to be missing.
+    fs::create_directory(m_root / "pictures/folder.bmp");
+    RunResult unopened = Run({"recognize", (m_root / "pictures/folder.bmp")});
+    EXPECT_EQ(unopened.nStatus, 1);
+    EXPECT_EQ(unopened.strErr, "File open error: Is a directory!\n" + (m_root / "pictures/folder.bmp") + "\n"
+                               "Please select .BMP or .JPG (.JPEG) file! Other picture formats unsupported!\n");
 }
 
 TEST_F(Cli, ClassifyAndPlatesPrintTheirReports) {
@@ -665,12 +671,137 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         << help.strOut;
 }
 
-TEST_F(Cli, MissingDirectoriesFailClearly) {
-    RunResult result = Run({"convert", (m_root / "nowhere")});
-    EXPECT_EQ(result.nStatus, 1);
-    EXPECT_NE(result.strErr.find("not a directory"), std::string::npos);
-    result = RunCli({"-C", (m_root / "nowhere"), "syntax", "HR", "ZG"}, m_scratch);
-    EXPECT_EQ(result.nStatus, 1);
+TEST_F(Cli, MissingFilesAndDirectoriesAreSaidToBeMissing) {
+    Train();
+    const std::string strNone = m_root / "none.bmp", strNowhere = m_root / "nowhere";
+    const std::string strFile = m_root / "pictures/c0.bmp";
+    const struct {
+        std::vector<std::string> args;
+        std::string strErr;
+    } kCases[] = {
+        {{"recognize", strNone}, "velmor-cli: no such file: " + strNone + "\n"},
+        {{"plate", strNone}, "velmor-cli: no such file: " + strNone + "\n"},
+        {{"plate", strFile, strNone}, "velmor-cli: no such file: " + strNone + "\n"},
+        {{"segment", strNone, strNowhere}, "velmor-cli: no such file: " + strNone + "\n"},
+        {{"convert", strNowhere}, "velmor-cli: no such directory: " + strNowhere + "\n"},
+        {{"classify", strNowhere}, "velmor-cli: no such directory: " + strNowhere + "\n"},
+        {{"evaluate", strNowhere}, "velmor-cli: no such directory: " + strNowhere + "\n"},
+        {{"plates", strNowhere}, "velmor-cli: no such directory: " + strNowhere + "\n"},
+        {{"convert", strFile}, "velmor-cli: not a directory: " + strFile + "\n"},
+    };
+    for (const auto& c : kCases) {
+        const RunResult result = Run(c.args);
+        EXPECT_EQ(result.nStatus, 1) << c.args.front();
+        EXPECT_EQ(result.strErr, c.strErr);
+        EXPECT_EQ(result.strOut, "");
+    }
+    EXPECT_FALSE(fs::exists(strNowhere));
+    const RunResult noWorkDir = RunCli({"-C", strNowhere, "syntax", "HR", "ZG"}, m_scratch);
+    EXPECT_EQ(noWorkDir.nStatus, 1);
+    EXPECT_EQ(noWorkDir.strErr, "velmor-cli: no such directory: " + strNowhere + "\n");
+}
+
+const char* const kCommandNames[] = {"init-weights", "train", "recognize", "plate", "plates", "classify",
+                                     "evaluate", "convert", "segment", "syntax", "curve"};
+
+// The tool's help gives each command one line; a command's help names the
+// command in its usage line and says what it prints. Qt's own help options
+// show nowhere.
+TEST_F(Cli, HelpGivesEveryCommandALineAndItsOwnUsage) {
+    const RunResult help = Run({"--help"});
+    ASSERT_EQ(help.nStatus, 0);
+    EXPECT_EQ(help.strOut.find("help-all"), std::string::npos) << help.strOut;
+    EXPECT_NE(help.strOut.find("-C WORKDIR"), std::string::npos);
+    for (const char* szCommand : kCommandNames) {
+        const std::string strName = szCommand;
+        std::istringstream lines(help.strOut);
+        int nLines = 0;
+        for (std::string strLine; std::getline(lines, strLine);)
+            if (std::regex_match(strLine, std::regex("  " + strName + " +[a-z].{20,}"))) ++nLines;
+        EXPECT_EQ(nLines, 1) << strName << " has no line of its own:\n" << help.strOut;
+        const RunResult own = Run({szCommand, "--help"});
+        EXPECT_EQ(own.nStatus, 0);
+        EXPECT_TRUE(std::regex_search(own.strOut, std::regex("^usage: velmor-cli \\[-C WORKDIR\\] " + strName + "[ \n]")))
+            << own.strOut;
+        EXPECT_NE(own.strOut.find("Prints"), std::string::npos) << own.strOut;
+        EXPECT_EQ(own.strOut.find("help-all"), std::string::npos) << own.strOut;
+    }
+    EXPECT_EQ(Run({"--help-all"}).nStatus, 2);
+    // A usage error shows the command's own usage line.
+    const RunResult wrong = Run({"train", "--bogus"});
+    EXPECT_EQ(wrong.nStatus, 2);
+    EXPECT_NE(wrong.strErr.find("usage: velmor-cli [-C WORKDIR] train [--mlp2]"), std::string::npos) << wrong.strErr;
+    const RunResult version = Run({"--version"});
+    EXPECT_EQ(version.nStatus, 0);
+    EXPECT_TRUE(std::regex_match(version.strOut, std::regex("velmor-cli [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << version.strOut;
+}
+
+// A run that would replace a trained network, or the weights it grew from,
+// says so before it starts; a first run has nothing to say.
+TEST_F(Cli, TrainAndInitWeightsSayWhatTheyReplace) {
+    const RunResult first = Run({"init-weights", "--seed", "7"});
+    ASSERT_EQ(first.nStatus, 0);
+    EXPECT_EQ(first.strErr, "");
+    const RunResult firstTraining = Run({"train", "--epochs", "20"});
+    ASSERT_EQ(firstTraining.nStatus, 0);
+    EXPECT_EQ(firstTraining.strErr, "");
+    const RunResult again = Run({"train", "--epochs", "20"});
+    ASSERT_EQ(again.nStatus, 0);
+    EXPECT_EQ(again.strErr, "velmor-cli: this run replaces the trained network in trained_w12f.mlp and trained_w23f.mlp\n");
+    const RunResult reinitialised = Run({"init-weights", "--seed", "8", "--force"});
+    ASSERT_EQ(reinitialised.nStatus, 0);
+    EXPECT_EQ(reinitialised.strErr, "velmor-cli: replacing the initial weights w12f.mlp and w23f.mlp; the trained "
+                                    "network stays until train replaces it\n");
+}
+
+// What the tool writes on standard error when that is a terminal: it runs on
+// a pseudo-terminal, its standard output to /dev/null.
+std::string StandardErrorAtTerminal(const std::vector<std::string>& args) {
+    const int nMaster = posix_openpt(O_RDWR | O_NOCTTY);
+    if (nMaster < 0 || grantpt(nMaster) != 0 || unlockpt(nMaster) != 0) return "no pseudo-terminal";
+    const std::string strTerminal = ptsname(nMaster);
+    std::vector<std::string> argv = {VELMOR_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nTerminal = open(strTerminal.c_str(), O_RDWR);
+        const int nNull = open("/dev/null", O_WRONLY);
+        dup2(nTerminal, STDERR_FILENO);
+        dup2(nNull, STDOUT_FILENO);
+        std::vector<char*> pointers;
+        for (std::string& strArg : argv) pointers.push_back(strArg.data());
+        pointers.push_back(nullptr);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    std::string strGot;
+    char buffer[4096];
+    for (ssize_t n; (n = read(nMaster, buffer, sizeof buffer)) > 0;) strGot.append(buffer, static_cast<size_t>(n));
+    close(nMaster);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    return strGot;
+}
+
+TEST_F(Cli, LongCommandsCountTheirWorkAtATerminalOnly) {
+    Train();
+    const struct {
+        std::vector<std::string> args;
+        std::string strFinal;
+    } kCases[] = {
+        {{"plates", m_root / "plates"}, "3 of 3 pictures"},
+        {{"classify", m_root / "pictures"}, "4 of 4 pictures"},
+        {{"evaluate", Work("data")}, "114 of 114 samples"},
+    };
+    for (const auto& c : kCases) {
+        std::vector<std::string> args = {"-C", m_work.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string strTerminal = StandardErrorAtTerminal(args);
+        EXPECT_NE(strTerminal.find("\r" + c.strFinal), std::string::npos) << c.args.front() << ": " << strTerminal;
+        // The line is taken away before the results come.
+        EXPECT_NE(strTerminal.find("\r\033[K"), std::string::npos) << c.args.front();
+        EXPECT_EQ(Run(c.args).strErr, "") << c.args.front() << " counts into a file";
+    }
 }
 
 TEST_F(Cli, ConvertWritesPatternFiles) {
@@ -701,6 +832,22 @@ TEST(ShippedDemo, ReadsEveryDemoPlateExactlyWithTheSyntaxCheck) {
     const std::string strHeader = "Rezultati raspoznavanja tablica\n\nnaziv direktorija : oznaka drzave : registracija\n";
     ASSERT_EQ(plates.strOut.rfind(strHeader, 0), 0u) << plates.strOut;
     EXPECT_EQ(plates.strOut.substr(strHeader.size()), ReadFile((work / "plates/expected.txt").string()));
+}
+
+// The demo's photos are a new user's first plate photos: the shipped network
+// reads each as its generator drew it, printed as expected.txt lists them.
+TEST(ShippedDemo, ReadsTheDemoPhotosWithTheSyntaxCheck) {
+    TempDir root, scratch;
+    const fs::path work = root.Path() / "demo";
+    fs::copy(VELMOR_DEMO_DIR, work, fs::copy_options::recursive);
+    const RunResult read = RunCli({"-C", work.string(), "plate", "--syntax", (work / "photos").string()}, scratch);
+    ASSERT_EQ(read.nStatus, 0) << read.strErr;
+    // Each line "FILE: CODE : REG"; expected.txt has "NAME : CODE : REG".
+    std::istringstream expected(ReadFile((work / "photos/expected.txt").string()));
+    std::string strWant;
+    for (std::string strLine; std::getline(expected, strLine);)
+        strWant += (work / "photos").string() + "/" + strLine.replace(strLine.find(" : "), 3, ": ") + "\n";
+    EXPECT_EQ(read.strOut, strWant);
 }
 
 // The training curve drawn headless from the demo's logs, for both networks.

@@ -11,8 +11,10 @@
 namespace {
 
 std::string LargestLayers(int nLayers) {
-    std::string text = "#" + std::to_string(nLayers);
-    for (int i = 0; i < nLayers; ++i) text += " " + std::to_string(kMaxLayerNodes);
+    // Appended piece by piece: "#" + a temporary trips GCC 12's false -Wrestrict.
+    std::string text = "#";
+    text += std::to_string(nLayers);
+    for (int i = 0; i < nLayers; ++i) text.append(" ").append(std::to_string(kMaxLayerNodes));
     return text;
 }
 

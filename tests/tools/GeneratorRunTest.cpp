@@ -203,7 +203,9 @@ TEST_F(GeneratedDemo, EveryPictureIsPureBlackAndWhiteWithInk) {
             const std::string strName = path.filename().string();
             const bool bMayFill = strName.rfind("19_", 0) == 0 || strName.rfind("I_", 0) == 0;
             EXPECT_GE(InkCount(*picture), 20);
-            if (!bMayFill) EXPECT_LE(InkCount(*picture), 600);
+            if (!bMayFill) {
+                EXPECT_LE(InkCount(*picture), 600);
+            }
             ++nChecked;
         }
     }
@@ -431,3 +433,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineError, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The demo's photos are the generator's too: a change of the plate drawing
+// shows here first, and the README's tour reads them with the shipped network.
+TEST(DemoPhotos, CommittedPhotosAreTheRegeneration) {
+    SKIP_WITHOUT_FONTS();
+#ifdef VELMOR_UNOPTIMISED_BUILD
+    GTEST_SKIP() << "the demo directory is made by the optimised build";
+#endif
+    TempDir dir;
+    const GenRun run = RunGenerator({QString::fromStdString(dir.Path().string()), QStringLiteral("photos")});
+    ASSERT_EQ(0, run.nExit) << run.strErr;
+    const std::vector<std::string> files = FilesBelow(dir.Path() / "photos");
+    ASSERT_EQ(files, (std::vector<std::string>{"crop.png", "expected.txt", "scene.jpg"}));
+    for (const std::string& strFile : files)
+        EXPECT_EQ(ReadFile((dir.Path() / "photos" / strFile).string()), ReadFile((kCommittedDemo / "photos" / strFile).string()))
+            << strFile << " differs; regenerate with: velmor-gen demo photos";
+}
