@@ -301,9 +301,20 @@ bool ReadRecord(const std::string& strRecordPath, bool& bUndo, std::vector<Recor
         return false;
     if (lines[1] != "forward" && lines[1] != "undo") return false;
     bUndo = lines[1] == "undo";
+    // A record may come with a working directory from anywhere: it names
+    // files of its own directory only, by the names a commit gives them, so
+    // that carrying it out never renames or removes another file. The
+    // directory is the record's, wherever the working directory has moved.
+    const std::size_t nSlash = strRecordPath.rfind('/');
+    const std::string strDir = nSlash == std::string::npos ? std::string() : strRecordPath.substr(0, nSlash + 1);
+    auto nameOf = [](const std::string& strPath) { return strPath.substr(strPath.rfind('/') + 1); };
     for (size_t i = 2; i + 1 < lines.size(); i += 3) {
-        if (lines[i].empty()) return false;
-        entries.push_back({lines[i], lines[i + 1], lines[i + 2], false});
+        const std::string strTarget = nameOf(lines[i]), strTemp = nameOf(lines[i + 1]), strBackup = nameOf(lines[i + 2]);
+        if (strTarget.empty() || strTarget == "." || strTarget == "..") return false;
+        if (!strTemp.starts_with(strTarget + ".tmp-")) return false;
+        if (!lines[i + 2].empty() && !strBackup.starts_with(strTarget + ".old-")) return false;
+        entries.push_back({strDir + strTarget, strDir + strTemp, lines[i + 2].empty() ? std::string() : strDir + strBackup,
+                           false});
     }
     return true;
 }

@@ -282,6 +282,40 @@ TEST(CommitTogether, ARecordThatIsNotOneIsNotCarriedOut) {
     EXPECT_TRUE(fs::exists(dir / "w12.commit"));
 }
 
+// A record names files of its own directory by the names a commit gives
+// them; one that names others (a working directory handed over by someone
+// else) is not carried out, and no other file is renamed or removed.
+TEST(CommitTogether, ARecordNamingOtherFilesIsNotCarriedOut) {
+    TempDir dir, elsewhere;
+    WriteFile(dir / "w12", "old 1");
+    WriteFile(dir / "notes.txt", "keep");
+    WriteFile(elsewhere / "victim", "keep too");
+    const struct {
+        const char* name;
+        std::string target, temp, backup;
+    } records[] = {
+        {"ATempOfAnotherName", dir / "w12", dir / "notes.txt", ""},
+        {"ABackupOfAnotherName", dir / "w12", dir / "w12.tmp-aaaaaaaa", dir / "notes.txt"},
+        {"UpTheTree", dir / "..", dir / "...tmp-aaaaaaaa", ""},
+    };
+    WriteFile(dir / "w12.tmp-aaaaaaaa", "new 1");
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.name);
+        WriteFile(dir / "w12.commit",
+                  "velmor commit record 1\nundo\n" + r.target + "\n" + r.temp + "\n" + r.backup + "\nend\n");
+        EXPECT_EQ(FinishInterruptedCommit(dir / "w12.commit"), CommitRecovery::Failed);
+        EXPECT_EQ(ReadFile(dir / "notes.txt"), "keep");
+        EXPECT_EQ(ReadFile(dir / "w12"), "old 1");
+    }
+    // Paths of another directory are taken as names in the record's own.
+    WriteFile(dir / "w12.commit", "velmor commit record 1\nforward\n" + (elsewhere / "w12") + "\n" +
+                                      (elsewhere / "w12.tmp-aaaaaaaa") + "\n\nend\n");
+    EXPECT_EQ(FinishInterruptedCommit(dir / "w12.commit"), CommitRecovery::Finished);
+    EXPECT_EQ(ReadFile(dir / "w12"), "new 1");
+    EXPECT_EQ(ReadFile(elsewhere / "victim"), "keep too");
+    EXPECT_FALSE(fs::exists(elsewhere / "w12"));
+}
+
 // Where the directory takes no new file (immutable) the files are written in
 // place; a second file that does not fit must not leave the first replaced.
 TEST(CommitTogether, InPlaceFilesAllGetTheirRoomBeforeAnyIsWritten) {
