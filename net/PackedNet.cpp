@@ -211,13 +211,15 @@ void PackedNet::ChooseRows() {
     int* pOrder = m_pOrder.get();
     double* pXRow = m_pXRow.get();
     int nRows = 0;
-    for (int i = 0; i < m_nIn; ++i) {
-        const bool bListed = x[i] != 0.0f || pUnusual[i];
+    // Written whether listed or not and counted after: which inputs are ink
+    // follows no pattern a branch predictor could learn.
+    const int nIn = m_nIn;
+    for (int i = 0; i < nIn; ++i) {
+        const uint8_t bListed = static_cast<uint8_t>((x[i] != 0.0f) | (pUnusual[i] != 0));
         pListed[i] = bListed;
-        if (bListed) {
-            pXRow[nRows] = x[i];
-            pOrder[nRows++] = i;
-        }
+        pXRow[nRows] = x[i];
+        pOrder[nRows] = i;
+        nRows += bListed;
     }
     m_nRows = nRows;
 }
@@ -386,7 +388,9 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         for (int c = 0; c < m_nOut; ++c) fError = netmath::AddSquaredError(fError, m_pO[c], m_pTarget[c]);
         fError = netmath::HalfError(fError);
     }
-    kernels.updateRows(m_pW1.get(), m_pP1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows,
+    // Momentum acts only within a call, so the weights before this last
+    // update are never read again: they are not kept.
+    kernels.updateRows(m_pW1.get(), m_pP1.get(), nullptr, m_nHidStride, m_pOrder.get(), m_nRows,
                        m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr);
     kernels.markUnusualRows(m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_nHid, m_pUnusual.get());
     for (int r = 0; r < m_nRows; ++r) m_pChanged[m_pOrder[r]] = 1;
