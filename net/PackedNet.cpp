@@ -189,7 +189,10 @@ void PackedNet::ActivateInputs(const float* pInput) {
     float* x = m_pX.get();
     if (pInput && m_bStandardInputs) {
         // A weight of 1 and a threshold of +0 pass the value through but for the sign of a zero.
-        for (int i = 0; i < m_nIn; ++i) x[i] = static_cast<float>(0.0 + static_cast<double>(pInput[i]));
+        float* __restrict pOut = x;
+        const float* __restrict pIn = pInput;
+        const int nIn = m_nIn;
+        for (int i = 0; i < nIn; ++i) pOut[i] = static_cast<float>(0.0 + static_cast<double>(pIn[i]));
     } else {
         for (int i = 0; i < m_nIn; ++i) {
             const float fIn = pInput ? pInput[i] : m_pNodes[0][i].m_pInput[0];
@@ -239,10 +242,18 @@ void PackedNet::ChooseAllRows() {
     m_nRows = m_nIn;
 }
 
+// Every hidden node is logistic (Ready checks it). The exponentials come
+// first, so that the divisions of Sigmoid run side by side in vectors.
 void PackedNet::ForwardHidden() {
-    for (int j = 0; j < m_nHid; ++j) {
-        m_pH[j] = NodeOutput(m_pSum1[j], m_pThreshold[j], m_pLogistic[j]);
-        m_pHWide[j] = m_pH[j];
+    const float* __restrict pSum = m_pSum1.get();
+    const float* __restrict pThreshold = m_pThreshold.get();
+    float* __restrict pH = m_pH.get();
+    double* __restrict pHWide = m_pHWide.get();
+    const int nHid = m_nHid;
+    for (int j = 0; j < nHid; ++j) pHWide[j] = std::exp(-1.0 * static_cast<double>(netmath::NetInput(pSum[j], pThreshold[j])));
+    for (int j = 0; j < nHid; ++j) {
+        pH[j] = static_cast<float>(1.0 / (1.0 + pHWide[j]));
+        pHWide[j] = pH[j];
     }
 }
 
