@@ -1,6 +1,7 @@
 // The training command as the button runs it: parameters dialog answered from
 // a script, 760 sample files loaded from a work directory, 20 or 80 epochs
-// with their progress texts and logs, trained weights saved.
+// with their progress texts and logs, trained weights saved; 640-64-38 and
+// 640-128-38.
 
 #include <ctime>
 #include <filesystem>
@@ -24,24 +25,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kInputs = 640;
-constexpr int kHidden = 64;
 constexpr int kSamplesPerClass = 20;
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// A work directory with a 640-64-38 network, its initial weights and 20
+// A work directory with a 640-N-38 network, its initial weights and 20
 // samples per class: a sparse prototype per class with a few pixels flipped
 // in every sample, written as pattern files.
 class WorkDir {
 public:
-    WorkDir() : m_path(fs::temp_directory_path() / ("velmor-bench-" + std::to_string(std::random_device{}()))) {
+    explicit WorkDir(int nHidden) : m_path(fs::temp_directory_path() / ("velmor-bench-" + std::to_string(std::random_device{}()))) {
         fs::create_directories(m_path / "data");
         fs::create_directories(m_path / "test");
         std::mt19937 rng(20240612);
-        WriteText(m_path / "mlp_s", "#3\n" + std::to_string(kInputs) + "\n" + std::to_string(kHidden) + "\n" +
+        WriteText(m_path / "mlp_s", "#3\n" + std::to_string(kInputs) + "\n" + std::to_string(nHidden) + "\n" +
                                         std::to_string(kMlpClassCount) + "\n");
-        WriteText(m_path / "w12f.mlp", RandomWeights(rng, kInputs * kHidden));
-        WriteText(m_path / "w23f.mlp", RandomWeights(rng, kHidden * kMlpClassCount));
+        WriteText(m_path / "w12f.mlp", RandomWeights(rng, kInputs * nHidden));
+        WriteText(m_path / "w23f.mlp", RandomWeights(rng, nHidden * kMlpClassCount));
         std::bernoulli_distribution ink(0.15);
         std::uniform_int_distribution<int> pixel(0, kInputs - 1);
         for (int c = 0; c < kMlpClassCount; ++c) {
@@ -75,7 +75,8 @@ double ThreadSeconds() {
 
 void BM_TrainingCommand(benchmark::State& state) {
     const int nEpochs = static_cast<int>(state.range(0));
-    const WorkDir dir;
+    const int nHidden = static_cast<int>(state.range(1));
+    const WorkDir dir(nHidden);
     TrainingParameters params = DefaultTrainingParameters();
     params.m_nSamplesPerChar = kSamplesPerClass;
     params.m_nEpochs = nEpochs;
@@ -113,7 +114,7 @@ void BM_TrainingCommand(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Against the plain loops' own epoch of the same network, when it has run
     // (it is registered first): the goal is the network's speed-up end to end.
-    const auto found = ReferenceSeconds().find(kHidden);
+    const auto found = ReferenceSeconds().find(nHidden);
     if (found != ReferenceSeconds().end() && fSeconds > 0.0)
         state.counters["speedup"] =
             found->second / (fSeconds / (static_cast<double>(state.iterations()) * nEpochs));
@@ -121,4 +122,4 @@ void BM_TrainingCommand(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TrainingCommand)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrainingCommand)->Args({20, 64})->Args({80, 64})->Args({80, 128})->Unit(benchmark::kMillisecond);

@@ -39,8 +39,9 @@ struct LaneKernels {
 
     /// The momentum rule on each listed row: with w a weight and p its
     /// previous value, p = w and w = (rd[n] * x[i] + w) + momentum * (w - p).
-    /// p is read from prevIn and written to prev; in the first update of a
-    /// call, when the previous weights are the weights, prevIn is rows.
+    /// p is read from prevIn and written to prev (not written when prev is
+    /// null); in the first update of a call, when the previous weights are
+    /// the weights, prevIn is rows.
     /// When sums is not null each updated row is then added into sums as
     /// sumRows would, fusing one round's update with the next forward pass.
     /// rd[n] may be any double, momentum a float value, and so x[i] when

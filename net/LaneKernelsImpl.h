@@ -60,7 +60,7 @@ struct LaneLoops {
         for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, L::Narrow(acc[b]));
     }
 
-    template <int B, bool kSum>
+    template <int B, bool kSum, bool kKeepPrev>
     static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows, const double* x,
                             const double* rd, double momentum, float* sums) {
         F acc[B];
@@ -70,21 +70,21 @@ struct LaneLoops {
             const size_t offset = static_cast<size_t>(order ? order[i] : i) * stride;
             float* row = rows + offset;
             const float* oldIn = prevIn + offset;
-            float* old = prev + offset;
+            float* old = kKeepPrev ? prev + offset : nullptr;
             F fresh[B];
             // rd * 1 is rd itself, so the product can be left out.
             if (x[i] == 1.0) {
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
                     fresh[b] = L::UpdateByOne(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, momentum);
-                    L::Store(old + b * kWidth, w);
+                    if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
                     L::Store(row + b * kWidth, fresh[b]);
                 }
             } else {
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
                     fresh[b] = L::Update(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, x[i], momentum);
-                    L::Store(old + b * kWidth, w);
+                    if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
                     L::Store(row + b * kWidth, fresh[b]);
                 }
             }
@@ -141,11 +141,14 @@ struct LaneLoops {
         ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
             constexpr int B = decltype(blocks)::value;
             if (sums)
-                UpdateChunk<B, true>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off, momentum,
-                                     sums + off);
+                UpdateChunk<B, true, true>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off,
+                                           momentum, sums + off);
+            else if (prev)
+                UpdateChunk<B, false, true>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off,
+                                            momentum, nullptr);
             else
-                UpdateChunk<B, false>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off, momentum,
-                                      nullptr);
+                UpdateChunk<B, false, false>(rows + off, prevIn + off, nullptr, stride, order, nRows, x, rd + off,
+                                             momentum, nullptr);
         });
     }
 

@@ -189,7 +189,10 @@ void PackedNet::ActivateInputs(const float* pInput) {
     float* x = m_pX.get();
     if (pInput && m_bStandardInputs) {
         // A weight of 1 and a threshold of +0 pass the value through but for the sign of a zero.
-        for (int i = 0; i < m_nIn; ++i) x[i] = static_cast<float>(0.0 + static_cast<double>(pInput[i]));
+        float* __restrict pOut = x;
+        const float* __restrict pIn = pInput;
+        const int nIn = m_nIn;
+        for (int i = 0; i < nIn; ++i) pOut[i] = static_cast<float>(0.0 + static_cast<double>(pIn[i]));
     } else {
         for (int i = 0; i < m_nIn; ++i) {
             const float fIn = pInput ? pInput[i] : m_pNodes[0][i].m_pInput[0];
@@ -211,13 +214,15 @@ void PackedNet::ChooseRows() {
     int* pOrder = m_pOrder.get();
     double* pXRow = m_pXRow.get();
     int nRows = 0;
-    for (int i = 0; i < m_nIn; ++i) {
-        const bool bListed = x[i] != 0.0f || pUnusual[i];
+    // Written whether listed or not and counted after: which inputs are ink
+    // follows no pattern a branch predictor could learn.
+    const int nIn = m_nIn;
+    for (int i = 0; i < nIn; ++i) {
+        const uint8_t bListed = static_cast<uint8_t>((x[i] != 0.0f) | (pUnusual[i] != 0));
         pListed[i] = bListed;
-        if (bListed) {
-            pXRow[nRows] = x[i];
-            pOrder[nRows++] = i;
-        }
+        pXRow[nRows] = x[i];
+        pOrder[nRows] = i;
+        nRows += bListed;
     }
     m_nRows = nRows;
 }
@@ -237,10 +242,18 @@ void PackedNet::ChooseAllRows() {
     m_nRows = m_nIn;
 }
 
+// Every hidden node is logistic (Ready checks it). The exponentials come
+// first, so that the divisions of Sigmoid run side by side in vectors.
 void PackedNet::ForwardHidden() {
-    for (int j = 0; j < m_nHid; ++j) {
-        m_pH[j] = NodeOutput(m_pSum1[j], m_pThreshold[j], m_pLogistic[j]);
-        m_pHWide[j] = m_pH[j];
+    const float* __restrict pSum = m_pSum1.get();
+    const float* __restrict pThreshold = m_pThreshold.get();
+    float* __restrict pH = m_pH.get();
+    double* __restrict pHWide = m_pHWide.get();
+    const int nHid = m_nHid;
+    for (int j = 0; j < nHid; ++j) pHWide[j] = std::exp(-1.0 * static_cast<double>(netmath::NetInput(pSum[j], pThreshold[j])));
+    for (int j = 0; j < nHid; ++j) {
+        pH[j] = static_cast<float>(1.0 / (1.0 + pHWide[j]));
+        pHWide[j] = pH[j];
     }
 }
 
@@ -386,7 +399,9 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         for (int c = 0; c < m_nOut; ++c) fError = netmath::AddSquaredError(fError, m_pO[c], m_pTarget[c]);
         fError = netmath::HalfError(fError);
     }
-    kernels.updateRows(m_pW1.get(), m_pP1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows,
+    // Momentum acts only within a call, so the weights before this last
+    // update are never read again: they are not kept.
+    kernels.updateRows(m_pW1.get(), m_pP1.get(), nullptr, m_nHidStride, m_pOrder.get(), m_nRows,
                        m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr);
     kernels.markUnusualRows(m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_nHid, m_pUnusual.get());
     for (int r = 0; r < m_nRows; ++r) m_pChanged[m_pOrder[r]] = 1;
