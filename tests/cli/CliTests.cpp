@@ -2,6 +2,7 @@
 // working directories, and what it writes is compared with what the window's
 // own code writes for the same input.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -396,6 +397,40 @@ int WaitForCli(pid_t pid) {
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
+// Runs of the tool on a working directory started while its lock is held,
+// so that every one of them is under way before any works: each run's
+// result by its name, once the lock is let go and all have ended.
+std::map<std::string, RunResult> RunWhileHeld(const fs::path& work, const TempDir& scratch,
+                                              const std::map<std::string, std::vector<std::string>>& runs) {
+    WorkDirLock held;
+    if (held.TryAcquire(work.string()) != WorkDirLock::Result::Held) {
+        ADD_FAILURE() << "the working directory's lock could not be held";
+        return {};
+    }
+    std::map<std::string, pid_t> pids;
+    for (const auto& [strName, args] : runs) {
+        std::vector<std::string> all{"-C", work.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        pids[strName] = StartCli(all, scratch / (strName + ".out"), scratch / (strName + ".err"));
+    }
+    auto allWaiting = [&] {
+        return std::all_of(runs.begin(), runs.end(), [&](const auto& run) {
+            return ReadFile(scratch / (run.first + ".err")).find("waiting") != std::string::npos;
+        });
+    };
+    for (int i = 0; i < 200 && !allWaiting(); ++i) usleep(50000);
+    EXPECT_TRUE(allWaiting()) << "every run waits for the held lock";
+    held.Release();
+    std::map<std::string, RunResult> results;
+    for (const auto& [strName, pid] : pids) {
+        RunResult& result = results[strName];
+        result.nStatus = WaitForCli(pid);
+        result.strOut = ReadFile(scratch / (strName + ".out"));
+        result.strErr = ReadFile(scratch / (strName + ".err"));
+    }
+    return results;
+}
+
 // Ctrl-C stops a run after its epoch: exit 130, the trained set of before kept.
 TEST_F(Cli, TrainStopsAfterTheEpochOnInterrupt) {
     ASSERT_EQ(Run({"init-weights", "--seed", "7"}).nStatus, 0);
@@ -433,24 +468,16 @@ TEST_F(Cli, ConcurrentClassificationsGetTheirOwnCounts) {
     }
     ASSERT_NE(alone["set-a"], alone["set-b"]);
 
-    // Hold the directory so that both runs are under way before either works.
-    WorkDirLock held;
-    ASSERT_EQ(held.TryAcquire(m_work.string()), WorkDirLock::Result::Held);
-    std::map<std::string, pid_t> runs;
-    for (const auto& [strName, classes] : sets)
-        runs[strName] = StartCli({"-C", m_work.string(), "classify", (m_root / strName)}, m_scratch / (strName + ".out"),
-                                 m_scratch / (strName + ".err"));
     const std::string strWaiting = "velmor-cli: waiting for another run in " + m_work.string() + " to finish (it holds " +
                                    Work("velmor_lock") + ")\n";
-    for (int i = 0; i < 200; ++i) {
-        if (ReadFile(m_scratch / "set-a.err") == strWaiting && ReadFile(m_scratch / "set-b.err") == strWaiting) break;
-        usleep(50000);
-    }
-    held.Release();
-    for (const auto& [strName, pid] : runs) {
-        EXPECT_EQ(WaitForCli(pid), 0) << strName;
-        EXPECT_EQ(ReadFile(m_scratch / (strName + ".err")), strWaiting) << strName;
-        EXPECT_EQ(ReadFile(m_scratch / (strName + ".out")), alone[strName]) << strName;
+    std::map<std::string, std::vector<std::string>> runs;
+    for (const auto& [strName, classes] : sets) runs[strName] = {"classify", m_root / strName};
+    const auto results = RunWhileHeld(m_work, m_scratch, runs);
+    ASSERT_EQ(results.size(), sets.size());
+    for (const auto& [strName, result] : results) {
+        EXPECT_EQ(result.nStatus, 0) << strName;
+        EXPECT_EQ(result.strErr, strWaiting) << strName;
+        EXPECT_EQ(result.strOut, alone[strName]) << strName;
     }
 }
 
@@ -1279,23 +1306,12 @@ TEST_F(Cli, PlatesRunsTakeTurnsAndPrintTheirOwnResults) {
         alone[szDir] = result.strOut;
     }
     ASSERT_NE(alone["plates"], alone["other"]);
-    WorkDirLock held;
-    ASSERT_EQ(held.TryAcquire(m_work.string()), WorkDirLock::Result::Held);
-    std::map<std::string, pid_t> runs;
-    for (const char* szDir : {"plates", "other"})
-        runs[szDir] = StartCli({"-C", m_work.string(), "plates", (m_root / szDir)}, m_scratch / (std::string(szDir) + ".out"),
-                               m_scratch / (std::string(szDir) + ".err"));
-    for (int i = 0; i < 200; ++i) {
-        if (ReadFile(m_scratch / "plates.err").find("waiting") != std::string::npos &&
-            ReadFile(m_scratch / "other.err").find("waiting") != std::string::npos)
-            break;
-        usleep(50000);
-    }
-    EXPECT_NE(ReadFile(m_scratch / "plates.err").find("waiting"), std::string::npos);
-    held.Release();
-    for (const auto& [strDir, pid] : runs) {
-        EXPECT_EQ(WaitForCli(pid), 0) << strDir;
-        EXPECT_EQ(ReadFile(m_scratch / (strDir + ".out")), alone[strDir]) << strDir;
+    const auto results =
+        RunWhileHeld(m_work, m_scratch, {{"plates", {"plates", m_root / "plates"}}, {"other", {"plates", m_root / "other"}}});
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& [strDir, result] : results) {
+        EXPECT_EQ(result.nStatus, 0) << strDir;
+        EXPECT_EQ(result.strOut, alone[strDir]) << strDir;
     }
 }
 
