@@ -275,6 +275,19 @@ QImage Scene(const QImage& flatPlate, int nWidth, int nHeight, double fPlateWidt
     return scene;
 }
 
+// The list of what a directory's pictures show, "NAME : CODE : REGISTRATION"
+// lines, as expected.txt beside them.
+bool WriteExpected(const fs::path& dir, const std::string& strExpected, std::string* pError) {
+    std::ofstream out(dir / "expected.txt", std::ios::binary | std::ios::trunc);
+    out << strExpected;
+    out.close();
+    if (!out) {
+        *pError = "cannot write " + (dir / "expected.txt").string();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString PlateText::Registration() const {
@@ -480,13 +493,7 @@ bool WritePlatePictures(const fs::path& dir, const FaceOutlines& outlines, std::
             strExpected += std::string(szName) + " : " + text.strCode.toStdString() + " : " +
                            text.Registration().toStdString() + "\n";
         }
-        std::ofstream out(setDir / "expected.txt", std::ios::binary | std::ios::trunc);
-        out << strExpected;
-        out.close();
-        if (!out) {
-            *pError = "cannot write " + (setDir / "expected.txt").string();
-            return false;
-        }
+        if (!WriteExpected(setDir, strExpected, pError)) return false;
     }
     return true;
 }
@@ -574,12 +581,5 @@ bool WriteDemoPhotos(const fs::path& dir, const FaceOutlines& outlines, std::uin
         strExpected += std::string(photo.szName) + " : " + photo.text.strCode.toStdString() + " : " +
                        photo.text.Registration().toStdString() + "\n";
     }
-    std::ofstream out(dir / "expected.txt", std::ios::binary | std::ios::trunc);
-    out << strExpected;
-    out.close();
-    if (!out) {
-        *pError = "cannot write " + (dir / "expected.txt").string();
-        return false;
-    }
-    return true;
+    return WriteExpected(dir, strExpected, pError);
 }
