@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 
 #include <opencv2/imgproc.hpp>
 
@@ -225,21 +226,21 @@ std::optional<RowLine> FindRowLine(const std::vector<Component>& comps, const Ro
     // The line through the middle of its components, tops and bottoms
     // each fitted by least squares where they spread along the row.
     std::vector<const Component*> onLine;
-    for (const Component* c : tall)
-        if (fits(c, best)) onLine.push_back(c);
-    std::vector<double> heights;
-    double fSumX = 0, fSumTop = 0, fSumBottom = 0;
-    for (const Component* c : onLine) {
+    std::vector<double> heights, tops, bottoms;
+    double fSumX = 0;
+    for (const Component* c : tall) {
+        if (!fits(c, best)) continue;
+        onLine.push_back(c);
         heights.push_back(c->box.height);
+        tops.push_back(c->box.y);
+        bottoms.push_back(bottom(c));
         fSumX += centre(c);
-        fSumTop += c->box.y;
-        fSumBottom += bottom(c);
     }
     const double n = static_cast<double>(onLine.size());
     RowLine line;
     line.fCentre = fSumX / n;
-    line.fTop = fSumTop / n;
-    line.fBottom = fSumBottom / n;
+    line.fTop = std::accumulate(tops.begin(), tops.end(), 0.0) / n;
+    line.fBottom = std::accumulate(bottoms.begin(), bottoms.end(), 0.0) / n;
     double fSpread = 0, fTopCo = 0, fBottomCo = 0;
     for (const Component* c : onLine) {
         const double dx = centre(c) - line.fCentre;
@@ -247,12 +248,12 @@ std::optional<RowLine> FindRowLine(const std::vector<Component>& comps, const Ro
         fTopCo += dx * (c->box.y - line.fTop);
         fBottomCo += dx * (bottom(c) - line.fBottom);
     }
-    if (onLine.size() >= 2 && (best.fTopSlope != 0 || best.fBottomSlope != 0) && fSpread > 0) {
+    if ((best.fTopSlope != 0 || best.fBottomSlope != 0) && fSpread > 0) {
         line.fTopSlope = fTopCo / fSpread;
         line.fBottomSlope = fBottomCo / fSpread;
     } else {
-        line.fTop = Median([&] { std::vector<double> v; for (auto* c : onLine) v.push_back(c->box.y); return v; }());
-        line.fBottom = Median([&] { std::vector<double> v; for (auto* c : onLine) v.push_back(bottom(c)); return v; }());
+        line.fTop = Median(tops);
+        line.fBottom = Median(bottoms);
     }
     line.fHeight = Median(heights);
     line.nSupport = best.nSupport;
