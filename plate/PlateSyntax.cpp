@@ -178,30 +178,31 @@ void CheckPlateSyntax(std::string& strCode, std::string& strReg) {
     strReg = reg;
 }
 
-namespace {
-
 bool IsLookAlike(char ch) { return ch == '0' || ch == 'O' || ch == '1' || ch == 'I'; }
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsRegistrationDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || ch == kC || ch == kS || ch == kZ; }
+bool IsRegistrationLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || ch == kC || ch == kS || ch == kZ; }
 
-}  // namespace
+GroupMakeUp MakeUpOfGroup(const std::string& read, const std::vector<int>& groups, std::size_t i) {
+    GroupMakeUp makeUp;
+    for (std::size_t j = 0; j < read.size(); ++j) {
+        if (j == i || groups[j] != groups[i] || IsLookAlike(read[j])) continue;
+        if (IsRegistrationDigit(read[j])) ++makeUp.nDigits;
+        else if (IsRegistrationLetter(read[j])) ++makeUp.nLetters;
+        else ++makeUp.nOthers;
+    }
+    return makeUp;
+}
 
 void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups) {
     if (groups.size() != strReg.size()) return;
     const std::string read = strReg;  // each group is judged by what was read
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (!IsLookAlike(read[i])) continue;
-        int nDigits = 0, nLetters = 0, nOthers = 0;
-        for (std::size_t j = 0; j < read.size(); ++j) {
-            if (groups[j] != groups[i] || IsLookAlike(read[j])) continue;
-            if (IsDigit(read[j])) ++nDigits;
-            else if (IsLetter(read[j])) ++nLetters;
-            else ++nOthers;
-        }
-        if (nOthers > 0 || (nDigits > 0) == (nLetters > 0)) continue;
-        if (nDigits > 0) DigitPositions(strReg, i, i);
+        const GroupMakeUp group = MakeUpOfGroup(read, groups, i);
+        if (group.nOthers > 0 || (group.nDigits > 0) == (group.nLetters > 0)) continue;
+        if (group.nDigits > 0) DigitPositions(strReg, i, i);
         else LetterPositions(strReg, i, i);
     }
 }

@@ -19,5 +19,19 @@ void CheckPlateSyntax(std::string& strCode, std::string& strReg);
 /// registration whose groups do not match it in length.
 void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups);
 
+/// The characters the recogniser confuses across kinds: 0 and O, 1 and I.
+bool IsLookAlike(char ch);
+bool IsRegistrationDigit(char ch);
+/// A to Z and the caron letters (code page 1250).
+bool IsRegistrationLetter(char ch);
+
+/// How many of the other characters of read[i]'s group (groups[i], one
+/// group per character) are digits, letters or neither, look-alikes not
+/// counted.
+struct GroupMakeUp {
+    int nDigits = 0, nLetters = 0, nOthers = 0;
+};
+GroupMakeUp MakeUpOfGroup(const std::string& read, const std::vector<int>& groups, std::size_t i);
+
 /// The country codes the check accepts.
 std::span<const std::string_view> CountryCodes();
