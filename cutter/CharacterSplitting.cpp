@@ -440,6 +440,12 @@ std::vector<Glyph> RegistrationGlyphs(const RowInk& ink, cv::Mat& labels, const 
                           score);
 }
 
+double RowChroma(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma) {
+    std::vector<double> glyphChroma;
+    for (const Glyph& g : glyphs) glyphChroma.push_back(MeanOver(chroma, labels, g));
+    return glyphChroma.empty() ? 0.0 : Median(glyphChroma);
+}
+
 std::vector<Glyph> WithoutEmblems(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma,
                                   int nGroundRight) {
     std::vector<double> glyphChroma;

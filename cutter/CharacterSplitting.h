@@ -84,6 +84,9 @@ std::vector<Glyph> CutIntoParts(const Glyph& g, const std::vector<double>& colum
 /// into labels; with a score, split by reading.
 std::vector<Glyph> RegistrationGlyphs(const RowInk& ink, cv::Mat& labels, const CharacterScore& score);
 
+/// The median over glyphs of their mean chroma (brightest less darkest channel).
+double RowChroma(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma);
+
 /// The glyphs that are characters: emblems are coloured (chroma, the
 /// brightest less the darkest channel) where characters are black or grey,
 /// and what reaches past nGroundRight is the holder.

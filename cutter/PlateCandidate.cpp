@@ -1,11 +1,14 @@
 #include "PlateCandidate.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "BlueBand.h"
 #include "CandidateChoice.h"
 #include "CharacterLayout.h"
 #include "CharacterSplitting.h"
+#include "CutterHelpers.h"
 #include "PlateStraightening.h"
 
 namespace cutter {
@@ -24,6 +27,26 @@ Brightness BrightnessOf(const std::vector<cv::Mat>& bgr) {
     cv::min(bgr[0], bgr[1], b.low);
     cv::min(b.low, bgr[2], b.low);
     return b;
+}
+
+// A row whose characters' median chroma is above this is of coloured characters.
+constexpr double kColouredRow = 40.0;
+
+// Whether the plate's ground, right of nLeft, is about as bright in every channel.
+bool WhiteGround(const std::vector<cv::Mat>& bgr, int nLeft, int nRight) {
+    const int nEnd = std::min(nRight, bgr[0].cols);
+    if (nEnd - nLeft < kPlateRows) return false;
+    const cv::Rect zone(nLeft, kMarginRows, nEnd - nLeft, kPlateRows);
+    double fGround[3];
+    for (int c = 0; c < 3; ++c) {
+        const cv::Mat part = bgr[c](zone);
+        std::vector<double> samples;
+        for (int y = 0; y < part.rows; y += 2)
+            for (int x = 0; x < part.cols; x += 2) samples.push_back(part.at<std::uint8_t>(y, x));
+        fGround[c] = Median(samples);
+    }
+    const double fBrightest = std::max({fGround[0], fGround[1], fGround[2]});
+    return fBrightest >= 80.0 && std::min({fGround[0], fGround[1], fGround[2]}) >= 0.75 * fBrightest;
 }
 
 // What the score asks of the registration's characters.
@@ -56,13 +79,22 @@ void ReadStraightPlate(const StraightPlate& straight, const CharacterScore& scor
 
     const BandColumns band = FindBandColumns(channels, straight.nGroundLeft);
     candidate.bBand = band.Found();
-    const std::optional<RowInk> ink = FindRowInk(brightness.value, band.Found() ? band.nRight : straight.nGroundLeft);
+    const int nInkLeft = band.Found() ? band.nRight : straight.nGroundLeft;
+    std::optional<RowInk> ink = FindRowInk(brightness.value, nInkLeft);
     if (!ink) return;
 
     cv::Mat labels;
-    const std::vector<Glyph> glyphs = RegistrationGlyphs(*ink, labels, score);
+    std::vector<Glyph> glyphs = RegistrationGlyphs(*ink, labels, score);
     cv::Mat chroma;
     cv::subtract(brightness.value, brightness.low, chroma);
+    // Red, green or blue characters on white are hardly darker than the
+    // ground in its brightest channel; in its darkest they are as dark as black.
+    if (RowChroma(glyphs, labels, chroma) > kColouredRow && WhiteGround(channels, nInkLeft, straight.nGroundRight)) {
+        if (std::optional<RowInk> darkest = FindRowInk(brightness.low, nInkLeft)) {
+            ink = std::move(darkest);
+            glyphs = RegistrationGlyphs(*ink, labels, score);
+        }
+    }
     const RowTally tally =
         LayOutRegistration(WithoutEmblems(glyphs, labels, chroma, straight.nGroundRight), labels, *ink, candidate);
 

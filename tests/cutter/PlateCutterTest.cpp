@@ -250,7 +250,7 @@ TEST(CutPlate, APlateWithoutCharactersIsToldFromNoPlate) {
 
 // A tight crop of white ground with a row of text in a condensed bold face,
 // turned by fDegrees about its middle (positive turns the row's right end down).
-QImage TextCrop(const QString& strText, double fDegrees) {
+QImage TextCrop(const QString& strText, double fDegrees, QColor ink = Qt::black) {
     QImage picture = Blank(520, 130, Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -261,7 +261,7 @@ QImage TextCrop(const QString& strText, double fDegrees) {
     font.setBold(true);
     font.setPixelSize(84);
     painter.setFont(font);
-    painter.setPen(Qt::black);
+    painter.setPen(ink);
     painter.drawText(QRect(-250, -65, 500, 130), Qt::AlignCenter, strText);
     painter.end();
     return picture;
@@ -299,6 +299,18 @@ TEST(CutPlate, LevelsTheSlantedRowOfATightCrop) {
         PlateCut cut;
         ASSERT_EQ(CutResult::Ok, Cut(picture, cut)) << fDegrees;
         EXPECT_EQ(7u, cut.registration.size()) << fDegrees;
+    }
+}
+
+// Belgian plates print red on white, some older plates green: in the
+// brightest channel such characters barely differ from the ground, in the
+// darkest they are as dark as black ones.
+TEST(CutPlate, CutsColouredCharactersOnWhiteWhole) {
+    for (const QColor ink : {QColor(200, 40, 50), QColor(40, 150, 60)}) {
+        PlateCut cut;
+        ASSERT_EQ(CutResult::Ok, Cut(TextCrop(QStringLiteral("1-TXA-084"), 0.0, ink), cut)) << ink.name().toStdString();
+        ASSERT_EQ(7u, cut.registration.size()) << ink.name().toStdString();
+        for (const CutCharacter& c : cut.registration) ExpectLaidOut(c, ink.name().toStdString());
     }
 }
 
