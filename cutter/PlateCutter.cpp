@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <cstdint>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -22,6 +24,11 @@ constexpr int kWorkSide = 1024;
 // A row that rises or falls more than this many rows per column is levelled.
 constexpr double kLevelSlope = 0.02;
 constexpr int kLevelledWeight = 3;
+// A tight crop whose middle's median luma is below this may hold light
+// characters on a dark ground; read turned over, its characters must be
+// known this surely on average to be taken.
+constexpr double kDarkMiddle = 120.0;
+constexpr double kTurnedSure = 0.75;
 
 // The picture as the stages see it: BGR, top row first, at most kWorkSide on
 // its longer side; fScale is its size over the original's.
@@ -43,11 +50,9 @@ cv::Mat WorkPicture(const std::uint32_t* pPixels, int nWidth, int nHeight, doubl
     return work;
 }
 
-CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const CharacterScore& score, PlateCut& cut) {
-    double fScale = 1.0;
-    const cv::Mat work = WorkPicture(pPixels, nWidth, nHeight, fScale);
-    if (work.cols < 16 || work.rows < 6) return CutResult::NoPlate;
-
+// Reads the plate in a work picture into cut, with its corners in the work
+// picture's pixels.
+CutResult CutWork(const cv::Mat& work, const CharacterScore& score, PlateCut& cut) {
     // Candidates are compared by the picture alone; the reader then splits
     // what blur ran together on the one that wins.
     // A tight crop (twice as wide as tall at least) of a plate photographed
@@ -78,19 +83,74 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
     cut.registrationGroups = std::move(best.registrationGroups);
     cut.codeDivisions = std::move(best.codeDivisions);
     for (int i = 0; i < 4; ++i) {
-        cut.corners[2 * i] = static_cast<float>(best.quad.p[i].x / fScale);
-        cut.corners[2 * i + 1] = static_cast<float>(best.quad.p[i].y / fScale);
+        cut.corners[2 * i] = best.quad.p[i].x;
+        cut.corners[2 * i + 1] = best.quad.p[i].y;
     }
     return CutResult::Ok;
 }
 
+// Whether a tight crop may be of a plate with light characters on a dark
+// ground: the middle of the crop, where the ground lies around the
+// characters, is mostly dark.
+bool DarkMiddle(const cv::Mat& crop) {
+    cv::Mat grey;
+    cv::cvtColor(crop, grey, cv::COLOR_BGR2GRAY);
+    const cv::Mat middle = grey(cv::Rect(crop.cols / 10, crop.rows / 5, crop.cols * 8 / 10, crop.rows * 3 / 5));
+    if (middle.empty()) return false;
+    long nDark = 0;
+    for (int y = 0; y < middle.rows; ++y) {
+        const std::uint8_t* pRow = middle.ptr<std::uint8_t>(y);
+        for (int x = 0; x < middle.cols; ++x) nDark += pRow[x] < kDarkMiddle;
+    }
+    return 2 * nDark > static_cast<long>(middle.total());
+}
+
+// The crop's luma turned over, in three equal channels: light characters
+// on any dark ground become dark ones on a light grey ground.
+cv::Mat InvertedLuma(const cv::Mat& crop) {
+    cv::Mat grey;
+    cv::cvtColor(crop, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat inverted = 255 - grey, bgr;
+    cv::cvtColor(inverted, bgr, cv::COLOR_GRAY2BGR);
+    return bgr;
+}
+
+// The mean of the score over a cut's registration.
+double MeanScore(const PlateCut& cut, const CharacterScore& score) {
+    double fSum = 0.0;
+    for (const CutCharacter& c : cut.registration) fSum += score(c);
+    return cut.registration.empty() ? 0.0 : fSum / static_cast<double>(cut.registration.size());
+}
+
+CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const CharacterScore& score, Grounds grounds,
+              PlateCut& cut) {
+    double fScale = 1.0;
+    const cv::Mat work = WorkPicture(pPixels, nWidth, nHeight, fScale);
+    if (work.cols < 16 || work.rows < 6) return CutResult::NoPlate;
+    CutResult result = CutWork(work, score, cut);
+    // A dark crop may hold light characters: read turned over too, and kept
+    // where the reader knows its characters better.
+    if (score && grounds == Grounds::DarkToo && work.cols >= 2 * work.rows && DarkMiddle(work)) {
+        PlateCut turned;
+        const double fTurned = CutWork(InvertedLuma(work), score, turned) == CutResult::Ok ? MeanScore(turned, score) : 0.0;
+        if (fTurned >= kTurnedSure && (result != CutResult::Ok || fTurned > MeanScore(cut, score))) {
+            cut = std::move(turned);
+            result = CutResult::Ok;
+        }
+    }
+    if (result != CutResult::Ok) return result;
+    for (float& f : cut.corners) f = static_cast<float>(f / fScale);
+    return result;
+}
+
 }  // namespace
 
-CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut, const CharacterScore& score) {
+CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut, const CharacterScore& score,
+                   Grounds grounds) {
     if (!pPixels || nWidth <= 0 || nHeight <= 0) return CutResult::NoPicture;
     // OpenCV reports its failures by exceptions; this library reports by result.
     try {
-        return Cut(pPixels, nWidth, nHeight, score, cut);
+        return Cut(pPixels, nWidth, nHeight, score, grounds, cut);
     } catch (const cv::Exception&) {
         return CutResult::NoPlate;
     } catch (const std::bad_alloc&) {

@@ -45,6 +45,11 @@ struct PlateCut {
 /// How surely a reader knows a cut character, from 0 (not at all) to 1.
 using CharacterScore = std::function<double(const CutCharacter&)>;
 
+/// Which plates a tight crop may hold: dark characters on a light ground
+/// only, or also light characters on a dark ground (read turned over and
+/// taken where the score knows them well).
+enum class Grounds { LightOnly, DarkToo };
+
 /// Finds the plate in a picture given as its pixel copy (rows bottom first,
 /// each pixel 0x00RRGGBB, nWidth x nHeight words), straightens it and cuts
 /// its characters. Any picture is accepted; pictures larger than a working
@@ -52,4 +57,4 @@ using CharacterScore = std::function<double(const CutCharacter&)>;
 /// With a score, a character a little wider than its neighbours is split
 /// in two where the score says both halves are characters and it is not.
 CutResult CutPlate(const std::uint32_t* pPixels, int nWidth, int nHeight, PlateCut& cut,
-                   const CharacterScore& score = {});
+                   const CharacterScore& score = {}, Grounds grounds = Grounds::DarkToo);

@@ -80,8 +80,10 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
         const std::uint32_t* pRow = pPixels + static_cast<std::size_t>(nHeight - 1 - (box.y + y)) * nWidth + box.x;
         std::copy_n(pRow, box.width, m_crop.data() + static_cast<std::size_t>(box.height - 1 - y) * box.width);
     }
+    // Regions of a photo are many and often dark around a light plate:
+    // turning each over would double the photo's time for few plates.
     if (ReadPlateFromPixels(m_mlp, m_crop.data(), box.width, box.height, bSyntaxCheck, m_pPatternBuf, m_nBufLen,
-                            found.cut, found.reading) != CutResult::Ok)
+                            found.cut, found.reading, Grounds::LightOnly) != CutResult::Ok)
         return false;
     const std::size_t n = found.reading.strRegistration.size();
     if (n < 4 || n > 10) return false;

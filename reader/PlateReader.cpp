@@ -119,10 +119,10 @@ PlateReading ReadCutPlate(CMlp& mlp, PlateCut& cut, bool bSyntaxCheck, int* pPat
 }
 
 CutResult ReadPlateFromPixels(CMlp& mlp, const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck,
-                              int* pPatternBuf, int nBufLen, PlateCut& cut, PlateReading& reading) {
+                              int* pPatternBuf, int nBufLen, PlateCut& cut, PlateReading& reading, Grounds grounds) {
     PlateCut cutNow;
     const CutResult result =
-        CutPlate(pPixels, nWidth, nHeight, cutNow, CutCharacterScore(mlp, pPatternBuf, nBufLen));
+        CutPlate(pPixels, nWidth, nHeight, cutNow, CutCharacterScore(mlp, pPatternBuf, nBufLen), grounds);
     if (result != CutResult::Ok) return result;
     reading = ReadCutPlate(mlp, cutNow, bSyntaxCheck, pPatternBuf, nBufLen);
     cut = std::move(cutNow);

@@ -43,4 +43,5 @@ PlateReading ReadCutPlate(CMlp& mlp, PlateCut& cut, bool bSyntaxCheck, int* pPat
 /// run together, then read as ReadCutPlate reads it. The result is
 /// CutPlate's; cut and reading are filled only when it is Ok.
 CutResult ReadPlateFromPixels(CMlp& mlp, const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck,
-                              int* pPatternBuf, int nBufLen, PlateCut& cut, PlateReading& reading);
+                              int* pPatternBuf, int nBufLen, PlateCut& cut, PlateReading& reading,
+                              Grounds grounds = Grounds::DarkToo);

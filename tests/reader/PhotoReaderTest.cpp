@@ -114,6 +114,41 @@ TEST_F(PhotoReaderTest, ListsTheLikeliestReadingsFirst) {
     EXPECT_TRUE(PlateAlternatives(best, 0).empty());
 }
 
+// A tight crop of a plate, its characters in ink on ground and a rim of ink.
+QImage PlateCrop(const QString& strText, QColor ink, QColor ground) {
+    QImage crop(520, 110, QImage::Format_RGB32);
+    crop.fill(ground);
+    QPainter painter(&crop);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(QPen(ink, 3));
+    painter.drawRect(crop.rect().adjusted(4, 4, -5, -5));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setBold(true);
+    font.setPixelSize(80);
+    painter.setFont(font);
+    painter.drawText(crop.rect(), Qt::AlignCenter, strText);
+    painter.end();
+    return crop;
+}
+
+// Diplomatic, military and older plates print light characters on a dark
+// ground; a crop of one is read turned over.
+TEST_F(PhotoReaderTest, ReadsLightCharactersOnADarkGround) {
+    const std::pair<QColor, QColor> inkOnGround[] = {
+        {Qt::black, QColor(245, 245, 240)},          // the usual plate, for comparison
+        {QColor(240, 240, 240), QColor(25, 25, 25)},  // white on black
+        {QColor(240, 240, 235), QColor(20, 50, 150)}, // white on blue
+        {QColor(245, 215, 40), QColor(20, 50, 150)},  // yellow on blue
+    };
+    for (const auto& [ink, ground] : inkOnGround) {
+        const PhotoReading photo = Read(PlateCrop(QStringLiteral("CHB 9693"), ink, ground), false);
+        ASSERT_EQ(photo.result, CutResult::Ok) << ink.name().toStdString() << " on " << ground.name().toStdString();
+        ASSERT_EQ(photo.plates.size(), 1u);
+        EXPECT_EQ(photo.plates.front().reading.strRegistration, "CHB9693")
+            << ink.name().toStdString() << " on " << ground.name().toStdString();
+    }
+}
+
 TEST_F(PhotoReaderTest, RefusesMissingPixels) {
     EXPECT_EQ(m_pReader->ReadPlates(nullptr, 640, 480, true).result, CutResult::NoPicture);
     const std::uint32_t pixel = 0;
