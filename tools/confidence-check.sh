@@ -1,0 +1,59 @@
+#!/bin/sh
+# What a reading's confidence says: reads every crop of a part of a directory
+# of real plate crops (truth.tsv: file, band, registration, in_classes) with
+# `plate --json --syntax`, and prints for each threshold how many readings
+# reach it and how many of those are right (registration exact).
+# Usage: confidence-check.sh VELMOR_CLI WORKDIR [held-out|training|all [CROPS_DIR]]
+# The part (see real-crops-part.sh) defaults to held-out; CROPS_DIR to
+# ../shared/real-plates/eu-crops beside the checkout. The network is
+# WORKDIR's trained set.
+set -eu
+[ $# -ge 2 ] && [ $# -le 4 ] || { echo "usage: $0 VELMOR_CLI WORKDIR [held-out|training|all [CROPS_DIR]]" >&2; exit 2; }
+. "$(dirname "$0")/real-crops-part.sh"
+cli=$1 work=$2 part=${3:-held-out} crops=${4:-$(real_plates_default eu-crops)}
+case $part in held-out | training | all) ;; *) echo "$0: the part is held-out, training or all" >&2; exit 2 ;; esac
+if [ ! -f "$crops/truth.tsv" ]; then
+    echo "No real plate crops at $crops (a truth.tsv and pictures/ are expected); nothing measured." >&2
+    exit 3
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+copy_trained_set "$work" "$scratch/work"
+
+tab=$(printf '\t')
+# A tab is white space to read, which would join an empty field to the next: "-" stands in.
+tail -n +2 "$crops/truth.tsv" | awk -F "$tab" -v OFS="$tab" '{ for (i = 1; i <= NF; i++) if ($i == "") $i = "-"; print }' |
+while IFS="$tab" read -r file band reg inclasses; do
+    case $part in
+    held-out) held_out "$reg" || continue ;;
+    training) held_out "$reg" && continue ;;
+    esac
+    printf '%s\t%s\n' "$crops/pictures/$file" "$reg"
+done >"$scratch/truth"
+cut -f1 "$scratch/truth" >"$scratch/list"
+# One line per picture; a picture without a plate has no registration.
+"$cli" -C "$scratch/work" plate --json --syntax $(cat "$scratch/list") 2>/dev/null |
+    sed -n 's/^{"file": "\([^"]*\)".*"registration": "\([^"]*\)", "confidence": \([0-9.]*\).*/\1\t\2\t\3/p' >"$scratch/read" || true
+
+awk -F "$tab" -v read="$scratch/read" '
+BEGIN {
+    while ((getline line < read) > 0) {
+        split(line, r, "\t")
+        got[r[1]] = r[2]; conf[r[1]] = r[3]
+    }
+    nt = split("0 0.5 0.7 0.8 0.9 0.95 0.97 0.98 0.99 0.995", threshold, " ")
+}
+{
+    n++
+    if ($1 in got)
+        for (i = 1; i <= nt; i++)
+            if (conf[$1] + 0 >= threshold[i]) { above[i]++; right[i] += (got[$1] == $2) }
+}
+END {
+    printf "%d crops\n\n", n
+    print "| confidence at least | readings | share of crops | right among them |"
+    print "|---|---|---|---|"
+    for (i = 1; i <= nt; i++)
+        printf "| %s | %d | %.1f %% | %s |\n", threshold[i], above[i], n ? 100 * above[i] / n : 0,
+            above[i] ? sprintf("%.1f %%", 100 * right[i] / above[i]) : "-"
+}' "$scratch/truth"
