@@ -60,9 +60,11 @@ struct LaneLoops {
         for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, L::Narrow(acc[b]));
     }
 
+    // Each vector is added into its running sum as soon as it is updated, so
+    // only the sums stay in registers across a row.
     template <int B, bool kSum, bool kKeepPrev>
-    static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows, const double* x,
-                            const double* rd, double momentum, float* sums) {
+    static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
+                            const double* x, const double* rd, double momentum, float* sums, const double* sumX) {
         F acc[B];
         if constexpr (kSum)
             for (int b = 0; b < B; ++b) acc[b] = L::Load(sums + b * kWidth);
@@ -71,29 +73,41 @@ struct LaneLoops {
             float* row = rows + offset;
             const float* oldIn = prevIn + offset;
             float* old = kKeepPrev ? prev + offset : nullptr;
-            F fresh[B];
-            // rd * 1 is rd itself, so the product can be left out.
-            if (x[i] == 1.0) {
+            const double xi = x[i];
+            const double sumXi = kSum ? sumX[i] : 1.0;
+            auto updateRow = [&](auto byOne, auto sumByOne) {
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
-                    fresh[b] = L::UpdateByOne(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, momentum);
+                    const F p = L::Load(oldIn + b * kWidth);
+                    // rd * 1 is rd itself, so the product can be left out.
+                    F fresh;
+                    if constexpr (decltype(byOne)::value)
+                        fresh = L::UpdateByOne(w, p, rd + b * kWidth, momentum);
+                    else
+                        fresh = L::Update(w, p, rd + b * kWidth, xi, momentum);
                     if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
-                    L::Store(row + b * kWidth, fresh[b]);
+                    L::Store(row + b * kWidth, fresh);
+                    if constexpr (kSum) {
+                        // s + w * 1 rounds the same in float as in double and then float.
+                        if constexpr (decltype(sumByOne)::value)
+                            acc[b] = L::Add(acc[b], fresh);
+                        else
+                            acc[b] = L::AddProduct(acc[b], fresh, sumXi);
+                    }
                 }
+            };
+            using Yes = std::true_type;
+            using No = std::false_type;
+            if (xi == 1.0) {
+                if (sumXi == 1.0)
+                    updateRow(Yes{}, Yes{});
+                else
+                    updateRow(Yes{}, No{});
             } else {
-                for (int b = 0; b < B; ++b) {
-                    const F w = L::Load(row + b * kWidth);
-                    fresh[b] = L::Update(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, x[i], momentum);
-                    if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
-                    L::Store(row + b * kWidth, fresh[b]);
-                }
-            }
-            if constexpr (kSum) {
-                if (x[i] == 1.0) {
-                    for (int b = 0; b < B; ++b) acc[b] = L::Add(acc[b], fresh[b]);
-                } else {
-                    for (int b = 0; b < B; ++b) acc[b] = L::AddProduct(acc[b], fresh[b], x[i]);
-                }
+                if (sumXi == 1.0)
+                    updateRow(No{}, Yes{});
+                else
+                    updateRow(No{}, No{});
             }
         }
         if constexpr (kSum)
@@ -136,20 +150,43 @@ struct LaneLoops {
         });
     }
 
-    static void UpdateRows(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows, const double* x,
-                           const double* rd, double momentum, int nLanes, float* sums) {
+    static void UpdateRows(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
+                           const double* x, const double* rd, double momentum, int nLanes, float* sums,
+                           const double* sumX) {
         ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
             constexpr int B = decltype(blocks)::value;
             if (sums)
                 UpdateChunk<B, true, true>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off,
-                                           momentum, sums + off);
+                                           momentum, sums + off, sumX);
             else if (prev)
                 UpdateChunk<B, false, true>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off,
-                                            momentum, nullptr);
+                                            momentum, nullptr, nullptr);
             else
                 UpdateChunk<B, false, false>(rows + off, prevIn + off, nullptr, stride, order, nRows, x, rd + off,
-                                             momentum, nullptr);
+                                             momentum, nullptr, nullptr);
         });
+    }
+
+    static int ChooseRows(const float* x, const uint8_t* unusual, int n, int* order, double* xRow, uint8_t* listed) {
+        if constexpr (requires { L::ChooseRows(x, unusual, n, order, xRow, listed); }) {
+            return L::ChooseRows(x, unusual, n, order, xRow, listed);
+        } else {
+            return ChooseRowsFrom(0, 0, x, unusual, n, order, xRow, listed);
+        }
+    }
+
+    // Written whether listed or not and counted after: which inputs are ink
+    // follows no pattern a branch predictor could learn.
+    static int ChooseRowsFrom(int i, int nRows, const float* x, const uint8_t* unusual, int n, int* order, double* xRow,
+                              uint8_t* listed) {
+        for (; i < n; ++i) {
+            const uint8_t bListed = static_cast<uint8_t>((x[i] != 0.0f) | (unusual[i] != 0));
+            listed[i] = bListed;
+            xRow[nRows] = x[i];
+            order[nRows] = i;
+            nRows += bListed;
+        }
+        return nRows;
     }
 
     static void MarkUnusualRows(const float* rows, size_t stride, const int* order, int nRows, int nLanes,
@@ -176,7 +213,8 @@ struct LaneLoops {
     }
 
     static const LaneKernels& Table() {
-        static const LaneKernels table{&SumRows, &SumRowsWide, &UpdateRows, &MarkUnusualRows, &Transpose};
+        static const LaneKernels table{&SumRows, &SumRowsWide, &UpdateRows, &ChooseRows, &MarkUnusualRows,
+                                       &Transpose};
         return table;
     }
 };

@@ -81,6 +81,7 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
     m_pH = Alloc<float>(m_nHidStride);
     m_pBack = Alloc<float>(m_nHidStride);
     m_pHWide = Alloc<double>(m_nHidStride);
+    m_pHWideBefore = Alloc<double>(m_nHidStride);
     m_pRateDelta1 = Alloc<double>(m_nHidStride);
     m_pSum2 = Alloc<float>(m_nOutStride);
     m_pO = Alloc<float>(m_nOutStride);
@@ -92,7 +93,7 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
 bool PackedNet::Allocated() const {
     return m_pWeightOf && m_pInputOf && m_pInWeight && m_pInThreshold && m_pInLogistic && m_pThreshold &&
            m_pLogistic && m_pXShown && m_pLastInput && m_pW1 && m_pP1 && m_pUnusual && m_pChanged && m_pChangedRows && m_pW2 &&
-           m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide &&
+           m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide && m_pHWideBefore &&
            m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide && m_pRateDelta2;
 }
 
@@ -207,24 +208,8 @@ void PackedNet::ActivateInputs(const float* pInput) {
 
 // The rows of the inputs that are not 0 and of those whose weights an input
 // of 0 would not leave alone.
-void PackedNet::ChooseRows() {
-    const float* x = m_pX.get();
-    const uint8_t* pUnusual = m_pUnusual.get();
-    uint8_t* pListed = m_pListed.get();
-    int* pOrder = m_pOrder.get();
-    double* pXRow = m_pXRow.get();
-    int nRows = 0;
-    // Written whether listed or not and counted after: which inputs are ink
-    // follows no pattern a branch predictor could learn.
-    const int nIn = m_nIn;
-    for (int i = 0; i < nIn; ++i) {
-        const uint8_t bListed = static_cast<uint8_t>((x[i] != 0.0f) | (pUnusual[i] != 0));
-        pListed[i] = bListed;
-        pXRow[nRows] = x[i];
-        pOrder[nRows] = i;
-        nRows += bListed;
-    }
-    m_nRows = nRows;
+void PackedNet::ChooseRows(const LaneKernels& kernels) {
+    m_nRows = kernels.chooseRows(m_pX.get(), m_pUnusual.get(), m_nIn, m_pOrder.get(), m_pXRow.get(), m_pListed.get());
 }
 
 // Rows not listed yet have not changed in this call, so their previous
@@ -340,7 +325,7 @@ void PackedNet::Propagate(const LaneKernels& kernels) {
     // The pass reads the input nodes' inputs, which a training step may have left behind.
     SyncInputs();
     ActivateInputs(nullptr);
-    ChooseRows();
+    ChooseRows(kernels);
     std::fill_n(m_pSum1.get(), m_nHidStride, 0.0f);
     kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(), m_nHid);
     ForwardHidden();
@@ -354,7 +339,7 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
                           float fMomentum, float& fError) {
     // The input layer's weights never change, so its outputs hold for all four rounds.
     ActivateInputs(pInput);
-    ChooseRows();
+    ChooseRows(kernels);
     std::copy_n(pTarget, m_nOut, m_pTarget.get());
 
     const double rate = fRate, momentum = fMomentum;
@@ -369,10 +354,21 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         else
             kernels.updateRows(m_pW1.get(), nRound == 1 ? m_pW1.get() : m_pP1.get(), m_pP1.get(), m_nHidStride,
                                m_pOrder.get(), m_nRows, m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid,
-                               m_pSum1.get());
+                               m_pSum1.get(), m_pXRow.get());
+        // The output weights' update of the round before needs that round's hidden outputs.
+        if (nRound > 0) std::swap(m_pHWide, m_pHWideBefore);
         ForwardHidden();
+        // And it is fused with this round's sums of the output nodes, whose
+        // dependent additions leave room for it.
         std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
-        kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
+        if (nRound == 0) {
+            kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
+        } else {
+            kernels.updateRows(m_pW2.get(), nRound == 1 ? m_pW2.get() : m_pP2.get(), m_pP2.get(), m_nOutStride,
+                               nullptr, m_nHid, m_pHWideBefore.get(), m_pRateDelta2.get(), momentum, m_nOut,
+                               m_pSum2.get(), m_pHWide.get());
+            kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
+        }
         ForwardOutputs();
 
         for (int c = 0; c < m_nOut; ++c) {
@@ -391,18 +387,17 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         }
         if (!bFinite && m_nRows < m_nIn) ChooseAllRows();
 
-        kernels.updateRows(m_pW2.get(), nRound == 0 ? m_pW2.get() : m_pP2.get(), m_pP2.get(), m_nOutStride,
-                           nullptr, m_nHid, m_pHWide.get(), m_pRateDelta2.get(), momentum, m_nOut, nullptr);
-        kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
-
         fError = 0.0f;
         for (int c = 0; c < m_nOut; ++c) fError = netmath::AddSquaredError(fError, m_pO[c], m_pTarget[c]);
         fError = netmath::HalfError(fError);
     }
-    // Momentum acts only within a call, so the weights before this last
-    // update are never read again: they are not kept.
+    // Momentum acts only within a call, so the weights before the last
+    // updates are never read again: they are not kept.
+    kernels.updateRows(m_pW2.get(), m_pP2.get(), nullptr, m_nOutStride, nullptr, m_nHid, m_pHWide.get(),
+                       m_pRateDelta2.get(), momentum, m_nOut, nullptr, nullptr);
+    kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
     kernels.updateRows(m_pW1.get(), m_pP1.get(), nullptr, m_nHidStride, m_pOrder.get(), m_nRows,
-                       m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr);
+                       m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr, nullptr);
     kernels.markUnusualRows(m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_nHid, m_pUnusual.get());
     for (int r = 0; r < m_nRows; ++r) m_pChanged[m_pOrder[r]] = 1;
     m_bOutputWeightsChanged = true;

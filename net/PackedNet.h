@@ -60,7 +60,7 @@ private:
     void Copy(CCvor* const pLayer[3], const LaneKernels& kernels);
 
     void ActivateInputs(const float* pInput);
-    void ChooseRows();
+    void ChooseRows(const LaneKernels& kernels);
     void ChooseAllRows();
     void ForwardHidden();
     void ForwardOutputs();
@@ -104,6 +104,7 @@ private:
 
     Aligned<float> m_pSum1, m_pH, m_pBack;
     Aligned<double> m_pHWide, m_pRateDelta1;
+    Aligned<double> m_pHWideBefore;  // the hidden outputs of the round before
     Aligned<float> m_pSum2, m_pO, m_pTarget;
     Aligned<double> m_pDelta2Wide, m_pRateDelta2;
 };

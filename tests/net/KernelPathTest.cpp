@@ -368,6 +368,13 @@ const UnusualCase kUnusual[] = {
     {"InfiniteRate", kInf, 0.9f, [](RefNet&, std::vector<float>&) {}},
     // Weights overflow in the first update, and from then on sums, error
     // terms and the rows of inputs of 0 go non-finite.
+    // Past the first sixteen inputs, where the rows are chosen sixteen at a time.
+    {"UnusualRowsAmongManyInputs", 0.5f, 0.9f,
+     [](RefNet& ref, std::vector<float>& in) {
+         for (auto& row : ref.w1) row[18] = row[32] = -0.0f;
+         in[27] = -0.0f;
+         in[37] = 0.0f;
+     }},
     {"WeightsOverflow", 3e38f, 0.9f,
      [](RefNet& ref, std::vector<float>&) {
          for (auto& row : ref.w2)
@@ -381,9 +388,9 @@ TEST_P(UnusualNumbers, GiveTheReferenceBits) {
     const auto& [path, c] = GetParam();
     std::mt19937 rng(23);
     RefNet ref;
-    ref.w1 = RandomMatrix(rng, 5, 12);
+    ref.w1 = RandomMatrix(rng, 5, 40);
     ref.w2 = RandomMatrix(rng, 3, 5);
-    std::vector<float> in = HalfZeroInput(12);
+    std::vector<float> in = HalfZeroInput(40);
     c.prepare(ref, in);
     for (Nodes mode : {Nodes::Unshown, Nodes::Shown}) {
         RefNet want = ref;
