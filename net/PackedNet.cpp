@@ -82,6 +82,7 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
     m_pBack = Alloc<float>(m_nHidStride);
     m_pHWide = Alloc<double>(m_nHidStride);
     m_pHWideBefore = Alloc<double>(m_nHidStride);
+    m_pOutExp = Alloc<double>(m_nOutStride);
     m_pRateDelta1 = Alloc<double>(m_nHidStride);
     m_pSum2 = Alloc<float>(m_nOutStride);
     m_pO = Alloc<float>(m_nOutStride);
@@ -93,7 +94,7 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
 bool PackedNet::Allocated() const {
     return m_pWeightOf && m_pInputOf && m_pInWeight && m_pInThreshold && m_pInLogistic && m_pThreshold &&
            m_pLogistic && m_pXShown && m_pLastInput && m_pW1 && m_pP1 && m_pUnusual && m_pChanged && m_pChangedRows && m_pW2 &&
-           m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide && m_pHWideBefore &&
+           m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide && m_pHWideBefore && m_pOutExp &&
            m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide && m_pRateDelta2;
 }
 
@@ -156,6 +157,8 @@ void PackedNet::Copy(CCvor* const pLayer[3], const LaneKernels& kernels) {
         m_pThreshold[j] = node.m_fThreshold;
         m_pLogistic[j] = node.IsLogistic();
     }
+    m_bLogisticOutputs = std::all_of(m_pLogistic.get() + m_nHid, m_pLogistic.get() + m_nHid + m_nOut,
+                                     [](uint8_t bLogistic) { return bLogistic != 0; });
     m_bInputsShown = false;
     m_bOutputWeightsChanged = false;
     m_bCopied = true;
@@ -242,13 +245,39 @@ void PackedNet::ForwardHidden() {
     }
 }
 
-// The output nodes' outputs are always shown at once: the winner rule reads them.
+// When every output node is logistic, the exponentials come first, as in
+// ForwardHidden.
 void PackedNet::ForwardOutputs() {
-    CCvor* pOutputs = m_pNodes[2];
-    for (int c = 0; c < m_nOut; ++c) {
-        m_pO[c] = NodeOutput(m_pSum2[c], m_pThreshold[m_nHid + c], m_pLogistic[m_nHid + c]);
-        pOutputs[c].m_fOutput = m_pO[c];
+    const float* __restrict pSum = m_pSum2.get();
+    const float* __restrict pThreshold = m_pThreshold.get() + m_nHid;
+    float* __restrict pO = m_pO.get();
+    const int nOut = m_nOut;
+    if (!m_bLogisticOutputs) {
+        for (int c = 0; c < nOut; ++c) pO[c] = NodeOutput(pSum[c], pThreshold[c], m_pLogistic[m_nHid + c]);
+        return;
     }
+    double* __restrict pExp = m_pOutExp.get();
+    for (int c = 0; c < nOut; ++c) pExp[c] = std::exp(-1.0 * static_cast<double>(netmath::NetInput(pSum[c], pThreshold[c])));
+    for (int c = 0; c < nOut; ++c) pO[c] = static_cast<float>(1.0 / (1.0 + pExp[c]));
+}
+
+// The output nodes' outputs are always shown at once: the winner rule reads them.
+void PackedNet::ShowOutputs() {
+    CCvor* pOutputs = m_pNodes[2];
+    for (int c = 0; c < m_nOut; ++c) pOutputs[c].m_fOutput = m_pO[c];
+}
+
+// Rate times error term of every hidden node; false when one is not finite.
+bool PackedNet::HiddenRateDeltas(double rate) {
+    const float* __restrict pH = m_pH.get();
+    const float* __restrict pBack = m_pBack.get();
+    double* __restrict pRateDelta = m_pRateDelta1.get();
+    const int nHid = m_nHid;
+    for (int j = 0; j < nHid; ++j) pRateDelta[j] = rate * static_cast<double>(netmath::HiddenDelta(pH[j], pBack[j]));
+    // x - x is 0 for every finite x and NaN otherwise.
+    int nNotFinite = 0;
+    for (int j = 0; j < nHid; ++j) nNotFinite += !(pRateDelta[j] - pRateDelta[j] == 0.0);
+    return nNotFinite == 0;
 }
 
 void PackedNet::Finish() { m_bBehind = true; }
@@ -332,6 +361,7 @@ void PackedNet::Propagate(const LaneKernels& kernels) {
     std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
     kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
     ForwardOutputs();
+    ShowOutputs();
     Finish();
 }
 
@@ -380,17 +410,14 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         std::fill_n(m_pBack.get(), m_nHidStride, 0.0f);
         kernels.sumRowsWide(m_pBack.get(), m_pW2ByNode.get(), m_nHidStride, nullptr, m_nOut, m_pDelta2Wide.get(),
                             m_nHid);
-        bool bFinite = bMomentumFinite;
-        for (int j = 0; j < m_nHid; ++j) {
-            m_pRateDelta1[j] = rate * static_cast<double>(netmath::HiddenDelta(m_pH[j], m_pBack[j]));
-            bFinite = bFinite && std::isfinite(m_pRateDelta1[j]);
-        }
+        const bool bFinite = HiddenRateDeltas(rate) && bMomentumFinite;
         if (!bFinite && m_nRows < m_nIn) ChooseAllRows();
-
-        fError = 0.0f;
-        for (int c = 0; c < m_nOut; ++c) fError = netmath::AddSquaredError(fError, m_pO[c], m_pTarget[c]);
-        fError = netmath::HalfError(fError);
     }
+    // Only the last round's error is returned.
+    float fLastError = 0.0f;
+    for (int c = 0; c < m_nOut; ++c) fLastError = netmath::AddSquaredError(fLastError, m_pO[c], m_pTarget[c]);
+    fError = netmath::HalfError(fLastError);
+    ShowOutputs();
     // Momentum acts only within a call, so the weights before the last
     // updates are never read again: they are not kept.
     kernels.updateRows(m_pW2.get(), m_pP2.get(), nullptr, m_nOutStride, nullptr, m_nHid, m_pHWide.get(),
