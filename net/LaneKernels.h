@@ -51,6 +51,11 @@ struct LaneKernels {
                        const double* x, const double* rd, double momentum, int nLanes, float* sums,
                        const double* sumX);
 
+    /// The logistic of each node's net input, as the plain arithmetic forms
+    /// it: out[j] = (float)(1 / (1 + exp(-(double)a))) with a the float
+    /// sums[j] - thresholds[j]; outWide[j] = out[j] too when outWide is not null.
+    void (*logistic)(const float* sums, const float* thresholds, int n, float* out, double* outWide);
+
     /// Lists, in input order, the inputs i < n with x[i] not 0 or with
     /// unusual[i] set: order gets i and xRow x[i]. listed[i] says whether i
     /// is listed. Returns how many are; order and xRow must hold n entries.

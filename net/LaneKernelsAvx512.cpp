@@ -49,6 +49,61 @@ struct Avx512Lanes {
         return _mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_fmadd_pd(_mm512_cvtps_pd(w), _mm512_set1_pd(x), acc)));
     }
 
+    // exp(x) for x in [-38, 85], to within a few units in the last place:
+    // x = k ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor series to the
+    // 13th power (the remainder is below 2^-57 of it), times 2^k.
+    static __m512d Exp(__m512d x) {
+        const __m512d k = _mm512_roundscale_pd(_mm512_mul_pd(x, _mm512_set1_pd(1.4426950408889634)),
+                                               _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        // ln 2 in two parts, the first short enough that k times it is exact.
+        __m512d r = _mm512_fnmadd_pd(k, _mm512_set1_pd(6.93147180369123816490e-01), x);
+        r = _mm512_fnmadd_pd(k, _mm512_set1_pd(1.90821492927058770002e-10), r);
+        constexpr int kTerms = 13;
+        double coefficient[kTerms + 1];
+        coefficient[0] = 1.0;
+        for (int i = 1; i <= kTerms; ++i) coefficient[i] = coefficient[i - 1] / i;
+        __m512d p = _mm512_set1_pd(coefficient[kTerms]);
+        for (int i = kTerms - 1; i >= 0; --i) p = _mm512_fmadd_pd(p, r, _mm512_set1_pd(coefficient[i]));
+        return _mm512_scalef_pd(p, k);
+    }
+
+    // The logistic with that exponential gives the same float as with the C
+    // library's whenever the double before the rounding to float lies more
+    // than 2^12 units in the last place from a halfway point between two
+    // floats: far more than the two exponentials can differ. Inputs above 85
+    // (whose logistic is below the normal floats), NaN, and results near a
+    // halfway point are formed by the C library; below -38 the exponential is
+    // too small to change 1 + e, so the logistic is 1.
+    static void Logistic(const float* sums, const float* thresholds, int n, float* out, double* outWide) {
+        const __m512d one = _mm512_set1_pd(1.0);
+        for (int j = 0; j < n; j += 8) {
+            const int nLanes = n - j < 8 ? n - j : 8;
+            const __mmask8 lanes = static_cast<__mmask8>((1u << nLanes) - 1u);
+            const __m512d sum = _mm512_cvtps_pd(_mm512_castps512_ps256(_mm512_maskz_loadu_ps(lanes, sums + j)));
+            const __m512d threshold =
+                _mm512_cvtps_pd(_mm512_castps512_ps256(_mm512_maskz_loadu_ps(lanes, thresholds + j)));
+            const __m512d a = _mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_sub_pd(sum, threshold)));
+            const __m512d x = _mm512_mul_pd(_mm512_set1_pd(-1.0), a);
+            const __mmask8 saturated = _mm512_cmp_pd_mask(x, _mm512_set1_pd(-38.0), _CMP_LT_OQ);
+            const __mmask8 inRange = _mm512_cmp_pd_mask(x, _mm512_set1_pd(-38.0), _CMP_GE_OQ) &
+                                     _mm512_cmp_pd_mask(x, _mm512_set1_pd(85.0), _CMP_LE_OQ);
+            __m512d y = _mm512_div_pd(one, _mm512_add_pd(one, Exp(x)));
+            y = _mm512_mask_blend_pd(saturated, y, one);
+            const __m512i belowFloat = _mm512_and_si512(_mm512_castpd_si512(y), _mm512_set1_epi64(0x1FFFFFFF));
+            const __m512i fromHalfway = _mm512_abs_epi64(_mm512_sub_epi64(belowFloat, _mm512_set1_epi64(0x10000000)));
+            const __mmask8 nearHalfway = _mm512_cmple_epi64_mask(fromHalfway, _mm512_set1_epi64(1 << 12));
+            const __mmask8 exact = static_cast<__mmask8>(saturated | (inRange & ~nearHalfway));
+            const __m256 f = _mm512_cvtpd_ps(y);
+            _mm512_mask_storeu_ps(out + j, lanes, _mm512_castps256_ps512(f));
+            if (outWide) _mm512_mask_storeu_pd(outWide + j, lanes, _mm512_cvtps_pd(f));
+            const unsigned others = lanes & ~static_cast<unsigned>(exact);
+            if (others != 0) [[unlikely]] {
+                for (int k = 0; k < nLanes; ++k)
+                    if (others & (1u << k)) LaneLoops<Avx512Lanes>::LogisticFrom(j + k, sums, thresholds, j + k + 1, out, outWide);
+            }
+        }
+    }
+
     // Sixteen inputs at a time, the listed ones packed to the front of a
     // register and stored with a mask (a compressing store to memory is slow
     // on some processors).

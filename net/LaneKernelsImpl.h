@@ -16,9 +16,11 @@
 //   and how many vectors of running sums stay in registers over the rows
 //   (kChunkBlocks for float sums, kWideChunkBlocks for double ones).
 
+#include <cmath>
 #include <type_traits>
 
 #include "LaneKernels.h"
+#include "NetArithmetic.h"
 
 template <class L>
 struct LaneLoops {
@@ -167,6 +169,28 @@ struct LaneLoops {
         });
     }
 
+    static void Logistic(const float* sums, const float* thresholds, int n, float* out, double* outWide) {
+        if constexpr (requires { L::Logistic(sums, thresholds, n, out, outWide); })
+            L::Logistic(sums, thresholds, n, out, outWide);
+        else
+            LogisticFrom(0, sums, thresholds, n, out, outWide);
+    }
+
+    // The exponentials come first, so that the divisions can run side by side.
+    static void LogisticFrom(int j0, const float* __restrict sums, const float* __restrict thresholds, int n,
+                             float* __restrict out, double* __restrict outWide) {
+        double e[kWidth];
+        for (; j0 < n; j0 += kWidth) {
+            const int nLanes = n - j0 < kWidth ? n - j0 : kWidth;
+            for (int k = 0; k < nLanes; ++k)
+                e[k] = std::exp(-1.0 * static_cast<double>(netmath::NetInput(sums[j0 + k], thresholds[j0 + k])));
+            for (int k = 0; k < nLanes; ++k) {
+                out[j0 + k] = static_cast<float>(1.0 / (1.0 + e[k]));
+                if (outWide) outWide[j0 + k] = out[j0 + k];
+            }
+        }
+    }
+
     static int ChooseRows(const float* x, const uint8_t* unusual, int n, int* order, double* xRow, uint8_t* listed) {
         if constexpr (requires { L::ChooseRows(x, unusual, n, order, xRow, listed); }) {
             return L::ChooseRows(x, unusual, n, order, xRow, listed);
@@ -213,8 +237,8 @@ struct LaneLoops {
     }
 
     static const LaneKernels& Table() {
-        static const LaneKernels table{&SumRows, &SumRowsWide, &UpdateRows, &ChooseRows, &MarkUnusualRows,
-                                       &Transpose};
+        static const LaneKernels table{&SumRows,    &SumRowsWide,     &UpdateRows, &Logistic,
+                                       &ChooseRows, &MarkUnusualRows, &Transpose};
         return table;
     }
 };

@@ -82,7 +82,6 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
     m_pBack = Alloc<float>(m_nHidStride);
     m_pHWide = Alloc<double>(m_nHidStride);
     m_pHWideBefore = Alloc<double>(m_nHidStride);
-    m_pOutExp = Alloc<double>(m_nOutStride);
     m_pRateDelta1 = Alloc<double>(m_nHidStride);
     m_pSum2 = Alloc<float>(m_nOutStride);
     m_pO = Alloc<float>(m_nOutStride);
@@ -94,7 +93,7 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
 bool PackedNet::Allocated() const {
     return m_pWeightOf && m_pInputOf && m_pInWeight && m_pInThreshold && m_pInLogistic && m_pThreshold &&
            m_pLogistic && m_pXShown && m_pLastInput && m_pW1 && m_pP1 && m_pUnusual && m_pChanged && m_pChangedRows && m_pW2 &&
-           m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide && m_pHWideBefore && m_pOutExp &&
+           m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide && m_pHWideBefore &&
            m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide && m_pRateDelta2;
 }
 
@@ -230,35 +229,19 @@ void PackedNet::ChooseAllRows() {
     m_nRows = m_nIn;
 }
 
-// Every hidden node is logistic (Ready checks it). The exponentials come
-// first, so that the divisions of Sigmoid run side by side in vectors.
-void PackedNet::ForwardHidden() {
-    const float* __restrict pSum = m_pSum1.get();
-    const float* __restrict pThreshold = m_pThreshold.get();
-    float* __restrict pH = m_pH.get();
-    double* __restrict pHWide = m_pHWide.get();
-    const int nHid = m_nHid;
-    for (int j = 0; j < nHid; ++j) pHWide[j] = std::exp(-1.0 * static_cast<double>(netmath::NetInput(pSum[j], pThreshold[j])));
-    for (int j = 0; j < nHid; ++j) {
-        pH[j] = static_cast<float>(1.0 / (1.0 + pHWide[j]));
-        pHWide[j] = pH[j];
-    }
+// Every hidden node is logistic (Ready checks it).
+void PackedNet::ForwardHidden(const LaneKernels& kernels) {
+    kernels.logistic(m_pSum1.get(), m_pThreshold.get(), m_nHid, m_pH.get(), m_pHWide.get());
 }
 
-// When every output node is logistic, the exponentials come first, as in
-// ForwardHidden.
-void PackedNet::ForwardOutputs() {
-    const float* __restrict pSum = m_pSum2.get();
-    const float* __restrict pThreshold = m_pThreshold.get() + m_nHid;
-    float* __restrict pO = m_pO.get();
-    const int nOut = m_nOut;
-    if (!m_bLogisticOutputs) {
-        for (int c = 0; c < nOut; ++c) pO[c] = NodeOutput(pSum[c], pThreshold[c], m_pLogistic[m_nHid + c]);
+// When every output node is logistic they go through the same kernel.
+void PackedNet::ForwardOutputs(const LaneKernels& kernels) {
+    if (m_bLogisticOutputs) {
+        kernels.logistic(m_pSum2.get(), m_pThreshold.get() + m_nHid, m_nOut, m_pO.get(), nullptr);
         return;
     }
-    double* __restrict pExp = m_pOutExp.get();
-    for (int c = 0; c < nOut; ++c) pExp[c] = std::exp(-1.0 * static_cast<double>(netmath::NetInput(pSum[c], pThreshold[c])));
-    for (int c = 0; c < nOut; ++c) pO[c] = static_cast<float>(1.0 / (1.0 + pExp[c]));
+    for (int c = 0; c < m_nOut; ++c)
+        m_pO[c] = NodeOutput(m_pSum2[c], m_pThreshold[m_nHid + c], m_pLogistic[m_nHid + c]);
 }
 
 // The output nodes' outputs are always shown at once: the winner rule reads them.
@@ -357,10 +340,10 @@ void PackedNet::Propagate(const LaneKernels& kernels) {
     ChooseRows(kernels);
     std::fill_n(m_pSum1.get(), m_nHidStride, 0.0f);
     kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(), m_nHid);
-    ForwardHidden();
+    ForwardHidden(kernels);
     std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
     kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
-    ForwardOutputs();
+    ForwardOutputs(kernels);
     ShowOutputs();
     Finish();
 }
@@ -387,7 +370,7 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
                                m_pSum1.get(), m_pXRow.get());
         // The output weights' update of the round before needs that round's hidden outputs.
         if (nRound > 0) std::swap(m_pHWide, m_pHWideBefore);
-        ForwardHidden();
+        ForwardHidden(kernels);
         // And it is fused with this round's sums of the output nodes, whose
         // dependent additions leave room for it.
         std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
@@ -399,7 +382,7 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
                                m_pSum2.get(), m_pHWide.get());
             kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
         }
-        ForwardOutputs();
+        ForwardOutputs(kernels);
 
         for (int c = 0; c < m_nOut; ++c) {
             const float fDelta = netmath::OutputDelta(m_pO[c], m_pTarget[c]);

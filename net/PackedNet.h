@@ -62,8 +62,8 @@ private:
     void ActivateInputs(const float* pInput);
     void ChooseRows(const LaneKernels& kernels);
     void ChooseAllRows();
-    void ForwardHidden();
-    void ForwardOutputs();
+    void ForwardHidden(const LaneKernels& kernels);
+    void ForwardOutputs(const LaneKernels& kernels);
     void ShowOutputs();
     bool HiddenRateDeltas(double rate);
     void Finish();
@@ -108,7 +108,6 @@ private:
     Aligned<float> m_pSum1, m_pH, m_pBack;
     Aligned<double> m_pHWide, m_pRateDelta1;
     Aligned<double> m_pHWideBefore;  // the hidden outputs of the round before
-    Aligned<double> m_pOutExp;
     Aligned<float> m_pSum2, m_pO, m_pTarget;
     Aligned<double> m_pDelta2Wide, m_pRateDelta2;
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "CharacterClasses.h"
+#include "Cvor.h"
 #include "LaneKernels.h"
 #include "NetBuilders.h"
 #include "ReferenceNet.h"
@@ -187,6 +188,68 @@ TEST_P(EveryPath, ClassifyingAfterTrainingUsesTheNewPattern) {
     EXPECT_TRUE(SameValues(ref.o, Outputs(*pMlp, 2)));
     EXPECT_TRUE(SameValues(pattern, Outputs(*pMlp, 0)));
     EXPECT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp)));
+}
+
+// The logistic as Sigmoid forms it, from a sum and a threshold.
+float PlainLogistic(float fSum, float fThreshold) {
+    const float a = static_cast<float>(static_cast<double>(fSum) - static_cast<double>(fThreshold));
+    return static_cast<float>(Sigmoid(1.0, a));
+}
+
+// Whether the double before the rounding to float lies within 2^12 units of a
+// point halfway between two floats, where a path may not trust its own
+// exponential.
+bool NearHalfway(float fSum) {
+    const double y = 1.0 / (1.0 + std::exp(-1.0 * static_cast<double>(fSum)));
+    uint64_t u;
+    std::memcpy(&u, &y, sizeof u);
+    const int64_t nFromHalfway = static_cast<int64_t>(u & 0x1FFFFFFFu) - 0x10000000;
+    return nFromHalfway >= -4096 && nFromHalfway <= 4096;
+}
+
+TEST_P(EveryPath, LogisticGivesThePlainBits) {
+    const LaneKernels& kernels = *KernelsFor(GetParam());
+    // Around the ends of where a quick exponential may be used, far outside,
+    // and the numbers of no magnitude.
+    std::vector<float> sums = {0.0f,  -0.0f, 1.0f,   -1.0f,  37.9f,  38.0f, 38.1f, 40.0f, -84.9f,  -85.0f,
+                               -85.1f, -87.0f, -88.0f, -104.0f, -200.0f, 1e30f, -1e30f, kInf, -kInf, kNaN,
+                               1e-40f, -1e-40f};
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> wide(-120.0f, 60.0f), narrow(-6.0f, 6.0f);
+    for (int i = 0; i < 3000; ++i) sums.push_back(i % 2 ? wide(rng) : narrow(rng));
+    // Results close to a halfway point, which call for the C library's exponential.
+    int nNearHalfway = 0;
+    for (int i = 0; i < 2000000 && nNearHalfway < 12; ++i) {
+        const float f = wide(rng);
+        if (NearHalfway(f)) {
+            sums.push_back(f);
+            ++nNearHalfway;
+        }
+    }
+    ASSERT_GE(nNearHalfway, 3);
+    // Thresholds other than 0 for a share, and a count that is no whole number of vectors.
+    sums.push_back(0.5f);
+    std::vector<float> thresholds(sums.size(), 0.0f);
+    for (size_t i = 0; i < thresholds.size(); i += 7) thresholds[i] = 0.25f;
+    const int n = static_cast<int>(sums.size());
+    std::vector<float> out(sums.size() + 16, -1.0f);
+    std::vector<double> outWide(sums.size() + 16, -1.0);
+    kernels.logistic(sums.data(), thresholds.data(), n, out.data(), outWide.data());
+    for (int i = 0; i < n; ++i) {
+        const float fWant = PlainLogistic(sums[static_cast<size_t>(i)], thresholds[static_cast<size_t>(i)]);
+        ASSERT_TRUE(SameValue(fWant, out[static_cast<size_t>(i)])) << "sum " << sums[static_cast<size_t>(i)];
+        // The wide copy holds that float itself.
+        const double wide = outWide[static_cast<size_t>(i)];
+        ASSERT_TRUE(SameValue(fWant, static_cast<float>(wide)));
+        ASSERT_TRUE(std::isnan(wide) || static_cast<double>(static_cast<float>(wide)) == wide) << wide;
+    }
+    // Nothing past the count is written.
+    EXPECT_EQ(-1.0f, out[static_cast<size_t>(n)]);
+    EXPECT_EQ(-1.0, outWide[static_cast<size_t>(n)]);
+    // Without the wide copy, the same floats.
+    std::vector<float> alone(sums.size(), -1.0f);
+    kernels.logistic(sums.data(), thresholds.data(), n, alone.data(), nullptr);
+    EXPECT_TRUE(SameValues(std::vector<float>(out.begin(), out.begin() + n), alone));
 }
 
 TEST_P(EveryPath, ForwardPassMatchesTheReference) {
