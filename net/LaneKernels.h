@@ -51,6 +51,12 @@ struct LaneKernels {
                        const double* x, const double* rd, double momentum, int nLanes, float* sums,
                        const double* sumX);
 
+    /// updateRows with sums (sumX = x) for the first update of a call, where
+    /// prevIn is rows; unusual[r] must be set for every listed row r that
+    /// may hold a weight that is not finite.
+    void (*firstUpdateRows)(float* rows, float* prev, size_t stride, const int* order, int nRows, const double* x,
+                            const double* rd, double momentum, int nLanes, float* sums, const uint8_t* unusual);
+
     /// The logistic of each node's net input, as the plain arithmetic forms
     /// it: out[j] = (float)(1 / (1 + exp(-(double)a))) with a the float
     /// sums[j] - thresholds[j]; outWide[j] = out[j] too when outWide is not null.

@@ -67,6 +67,18 @@ struct Avx2Lanes {
         const __m256d hi = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd + 4), xd), High(w));
         return Join(_mm256_fmadd_pd(md, Low(change), lo), _mm256_fmadd_pd(md, High(change), hi));
     }
+    static F UpdateStill(F w, const double* rd, double x, double momentum) {
+        const __m256d xd = _mm256_set1_pd(x), mz = _mm256_set1_pd(momentum * 0.0);
+        const __m256d lo = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd), xd), Low(w));
+        const __m256d hi = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd + 4), xd), High(w));
+        return Join(_mm256_add_pd(lo, mz), _mm256_add_pd(hi, mz));
+    }
+    static F UpdateStillByOne(F w, const double* rd, double momentum) {
+        const __m256d mz = _mm256_set1_pd(momentum * 0.0);
+        const __m256d lo = _mm256_add_pd(_mm256_loadu_pd(rd), Low(w));
+        const __m256d hi = _mm256_add_pd(_mm256_loadu_pd(rd + 4), High(w));
+        return Join(_mm256_add_pd(lo, mz), _mm256_add_pd(hi, mz));
+    }
     static F UpdateByOne(F w, F p, const double* rd, double momentum) {
         const F change = _mm256_sub_ps(w, p);
         const __m256d md = _mm256_set1_pd(momentum);

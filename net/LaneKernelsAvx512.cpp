@@ -138,6 +138,14 @@ struct Avx512Lanes {
         const __m512d sum = _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(rd), _mm512_set1_pd(x)), _mm512_cvtps_pd(w));
         return _mm512_cvtpd_ps(_mm512_fmadd_pd(_mm512_set1_pd(momentum), _mm512_cvtps_pd(change), sum));
     }
+    static F UpdateStill(F w, const double* rd, double x, double momentum) {
+        const __m512d sum = _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(rd), _mm512_set1_pd(x)), _mm512_cvtps_pd(w));
+        return _mm512_cvtpd_ps(_mm512_add_pd(sum, _mm512_set1_pd(momentum * 0.0)));
+    }
+    static F UpdateStillByOne(F w, const double* rd, double momentum) {
+        const __m512d sum = _mm512_add_pd(_mm512_loadu_pd(rd), _mm512_cvtps_pd(w));
+        return _mm512_cvtpd_ps(_mm512_add_pd(sum, _mm512_set1_pd(momentum * 0.0)));
+    }
     static F UpdateByOne(F w, F p, const double* rd, double momentum) {
         const F change = _mm256_sub_ps(w, p);
         const __m512d sum = _mm512_add_pd(_mm512_loadu_pd(rd), _mm512_cvtps_pd(w));

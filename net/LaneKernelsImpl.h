@@ -10,6 +10,8 @@
 //   AddProduct(s, w, x) = (float)(s + w * x), formed in double;
 //   Update(w, p, rd, x, momentum), the momentum rule on one vector of weights,
 //   and UpdateByOne(w, p, rd, momentum), the same for x = 1;
+//   UpdateStill(w, rd, x, momentum) = (float)((rd * x + w) + momentum * 0),
+//   the rule when the change is +0, and UpdateStillByOne for x = 1;
 //   TransposeTile, the transpose of a square of kWidth x kWidth floats;
 //   Wide, the same lanes as doubles, with Widen, Narrow and AddProductWide,
 //   which keeps a running sum in double but rounded to float after each term;
@@ -64,29 +66,38 @@ struct LaneLoops {
 
     // Each vector is added into its running sum as soon as it is updated, so
     // only the sums stay in registers across a row.
-    template <int B, bool kSum, bool kKeepPrev>
+    // With kFirst the previous weights are the weights themselves, and rows
+    // whose flag in unusual is clear hold only finite weights, whose change
+    // w - w is +0: their update needs neither the previous weights nor the
+    // change, only momentum * 0.
+    template <int B, bool kSum, bool kKeepPrev, bool kFirst = false>
     static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
-                            const double* x, const double* rd, double momentum, float* sums, const double* sumX) {
+                            const double* x, const double* rd, double momentum, float* sums, const double* sumX,
+                            const uint8_t* unusual = nullptr) {
         F acc[B];
         if constexpr (kSum)
             for (int b = 0; b < B; ++b) acc[b] = L::Load(sums + b * kWidth);
         for (int i = 0; i < nRows; ++i) {
-            const size_t offset = static_cast<size_t>(order ? order[i] : i) * stride;
+            const int r = order ? order[i] : i;
+            const size_t offset = static_cast<size_t>(r) * stride;
             float* row = rows + offset;
             const float* oldIn = prevIn + offset;
             float* old = kKeepPrev ? prev + offset : nullptr;
             const double xi = x[i];
             const double sumXi = kSum ? sumX[i] : 1.0;
-            auto updateRow = [&](auto byOne, auto sumByOne) {
+            auto updateRow = [&](auto still, auto byOne, auto sumByOne) {
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
-                    const F p = L::Load(oldIn + b * kWidth);
                     // rd * 1 is rd itself, so the product can be left out.
                     F fresh;
-                    if constexpr (decltype(byOne)::value)
-                        fresh = L::UpdateByOne(w, p, rd + b * kWidth, momentum);
+                    if constexpr (decltype(still)::value && decltype(byOne)::value)
+                        fresh = L::UpdateStillByOne(w, rd + b * kWidth, momentum);
+                    else if constexpr (decltype(still)::value)
+                        fresh = L::UpdateStill(w, rd + b * kWidth, xi, momentum);
+                    else if constexpr (decltype(byOne)::value)
+                        fresh = L::UpdateByOne(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, momentum);
                     else
-                        fresh = L::Update(w, p, rd + b * kWidth, xi, momentum);
+                        fresh = L::Update(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, xi, momentum);
                     if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
                     L::Store(row + b * kWidth, fresh);
                     if constexpr (kSum) {
@@ -98,18 +109,25 @@ struct LaneLoops {
                     }
                 }
             };
-            using Yes = std::true_type;
-            using No = std::false_type;
-            if (xi == 1.0) {
+            auto withSums = [&](auto still, auto byOne) {
                 if (sumXi == 1.0)
-                    updateRow(Yes{}, Yes{});
+                    updateRow(still, byOne, std::true_type{});
                 else
-                    updateRow(Yes{}, No{});
+                    updateRow(still, byOne, std::false_type{});
+            };
+            auto withInputs = [&](auto still) {
+                if (xi == 1.0)
+                    withSums(still, std::true_type{});
+                else
+                    withSums(still, std::false_type{});
+            };
+            if constexpr (kFirst) {
+                if (!unusual[r])
+                    withInputs(std::true_type{});
+                else
+                    withInputs(std::false_type{});
             } else {
-                if (sumXi == 1.0)
-                    updateRow(No{}, Yes{});
-                else
-                    updateRow(No{}, No{});
+                withInputs(std::false_type{});
             }
         }
         if constexpr (kSum)
@@ -213,6 +231,15 @@ struct LaneLoops {
         return nRows;
     }
 
+    static void FirstUpdateRows(float* rows, float* prev, size_t stride, const int* order, int nRows, const double* x,
+                                const double* rd, double momentum, int nLanes, float* sums, const uint8_t* unusual) {
+        ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
+            UpdateChunk<decltype(blocks)::value, true, true, true>(rows + off, rows + off, prev + off, stride, order,
+                                                                   nRows, x, rd + off, momentum, sums + off, x,
+                                                                   unusual);
+        });
+    }
+
     static void MarkUnusualRows(const float* rows, size_t stride, const int* order, int nRows, int nLanes,
                                 uint8_t* flags) {
         for (int i = 0; i < nRows; ++i) {
@@ -237,8 +264,8 @@ struct LaneLoops {
     }
 
     static const LaneKernels& Table() {
-        static const LaneKernels table{&SumRows,    &SumRowsWide,     &UpdateRows, &Logistic,
-                                       &ChooseRows, &MarkUnusualRows, &Transpose};
+        static const LaneKernels table{&SumRows,  &SumRowsWide, &UpdateRows,      &FirstUpdateRows,
+                                       &Logistic, &ChooseRows,  &MarkUnusualRows, &Transpose};
         return table;
     }
 };

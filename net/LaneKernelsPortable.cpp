@@ -54,6 +54,12 @@ struct PortableLanes {
         }
         return fresh;
     }
+    // Through Update itself: GCC 12's straight-line vectoriser has dropped
+    // the rounding to float from a separate copy of this arithmetic.
+    static F UpdateStill(const F& w, const double* rd, double x, double momentum) {
+        return Update(w, w, rd, x, momentum);
+    }
+    static F UpdateStillByOne(const F& w, const double* rd, double momentum) { return Update(w, w, rd, 1.0, momentum); }
     static F UpdateByOne(const F& w, const F& p, const double* rd, double momentum) {
         return Update(w, p, rd, 1.0, momentum);
     }

@@ -364,10 +364,12 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         if (nRound == 0)
             kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
                             m_nHid);
+        else if (nRound == 1)
+            kernels.firstUpdateRows(m_pW1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
+                                    m_pRateDelta1.get(), momentum, m_nHid, m_pSum1.get(), m_pUnusual.get());
         else
-            kernels.updateRows(m_pW1.get(), nRound == 1 ? m_pW1.get() : m_pP1.get(), m_pP1.get(), m_nHidStride,
-                               m_pOrder.get(), m_nRows, m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid,
-                               m_pSum1.get(), m_pXRow.get());
+            kernels.updateRows(m_pW1.get(), m_pP1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows,
+                               m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, m_pSum1.get(), m_pXRow.get());
         // The output weights' update of the round before needs that round's hidden outputs.
         if (nRound > 0) std::swap(m_pHWide, m_pHWideBefore);
         ForwardHidden(kernels);

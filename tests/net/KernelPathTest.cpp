@@ -426,6 +426,9 @@ const UnusualCase kUnusual[] = {
     // Infinity times an input of 0 is NaN, which reaches the sum and the update.
     {"InfiniteWeightOnZeroInput", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[1][4] = kInf; }},
     {"NaNWeightOnZeroInput", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[0][8] = kNaN; }},
+    // A row listed for its input of 1 that the first update of a call must
+    // take through the full rule: inf - inf makes the change NaN.
+    {"InfiniteWeightOnInputOfOne", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[1][1] = kInf; }},
     {"InfiniteInput", 0.5f, 0.9f, [](RefNet&, std::vector<float>& in) { in[3] = -kInf; }},
     {"NaNMomentum", 0.5f, kNaN, [](RefNet&, std::vector<float>&) {}},
     {"InfiniteRate", kInf, 0.9f, [](RefNet&, std::vector<float>&) {}},
