@@ -57,6 +57,11 @@ struct LaneKernels {
     void (*firstUpdateRows)(float* rows, float* prev, size_t stride, const int* order, int nRows, const double* x,
                             const double* rd, double momentum, int nLanes, float* sums, const uint8_t* unusual);
 
+    /// updateRows without sums or prev (the last update of a call), and then
+    /// markUnusualRows on the same rows.
+    void (*lastUpdateRows)(float* rows, const float* prevIn, size_t stride, const int* order, int nRows,
+                           const double* x, const double* rd, double momentum, int nLanes, uint8_t* flags);
+
     /// The logistic of each node's net input, as the plain arithmetic forms
     /// it: out[j] = (float)(1 / (1 + exp(-(double)a))) with a the float
     /// sums[j] - thresholds[j]; outWide[j] = out[j] too when outWide is not null.

@@ -36,6 +36,21 @@ struct Avx512Lanes {
         }
     }
 
+    // Lanes as integer masks, for the check of unusual weights.
+    static F UnusualLanes(F w) {
+        const __m256i bits = _mm256_castps_si256(w);
+        const __m256i negativeZero = _mm256_cmpeq_epi32(bits, _mm256_set1_epi32(static_cast<int>(0x80000000u)));
+        const __m256i exponent = _mm256_and_si256(bits, _mm256_set1_epi32(0x7f800000));
+        const __m256i notFinite = _mm256_cmpeq_epi32(exponent, _mm256_set1_epi32(0x7f800000));
+        return _mm256_castsi256_ps(_mm256_or_si256(negativeZero, notFinite));
+    }
+    static F FirstLanes(int n) {
+        return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    }
+    static F Either(F a, F b) { return _mm256_or_ps(a, b); }
+    static F Both(F a, F b) { return _mm256_and_ps(a, b); }
+    static bool Any(F a) { return !_mm256_testz_si256(_mm256_castps_si256(a), _mm256_castps_si256(a)); }
+
     // w * x multiplies two floats, which double holds exactly, so fusing the
     // addition rounds once just as the separate steps do.
     static F AddProduct(F s, F w, double x) {

@@ -12,6 +12,8 @@
 //   and UpdateByOne(w, p, rd, momentum), the same for x = 1;
 //   UpdateStill(w, rd, x, momentum) = (float)((rd * x + w) + momentum * 0),
 //   the rule when the change is +0, and UpdateStillByOne for x = 1;
+//   UnusualLanes(w), lanes set where w is -0 or not finite, FirstLanes(n),
+//   the first n lanes set, Either and Both of two such, and Any;
 //   TransposeTile, the transpose of a square of kWidth x kWidth floats;
 //   Wide, the same lanes as doubles, with Widen, Narrow and AddProductWide,
 //   which keeps a running sum in double but rounded to float after each term;
@@ -70,10 +72,20 @@ struct LaneLoops {
     // whose flag in unusual is clear hold only finite weights, whose change
     // w - w is +0: their update needs neither the previous weights nor the
     // change, only momentum * 0.
-    template <int B, bool kSum, bool kKeepPrev, bool kFirst = false>
+    // With kMark each row's flag in marks says whether its new weights hold
+    // one that markUnusualRows would find.
+    struct Marks {
+        uint8_t* flags;
+        bool bFirstChunk;  // else the flags of the chunks before are added to
+        int nLastLanes;    // lanes of the chunk's last vector that are nodes
+    };
+
+    template <int B, bool kSum, bool kKeepPrev, bool kFirst = false, bool kMark = false>
     static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
                             const double* x, const double* rd, double momentum, float* sums, const double* sumX,
-                            const uint8_t* unusual = nullptr) {
+                            const uint8_t* unusual = nullptr, const Marks* marks = nullptr) {
+        [[maybe_unused]] F lastLanes{};
+        if constexpr (kMark) lastLanes = L::FirstLanes(marks->nLastLanes);
         F acc[B];
         if constexpr (kSum)
             for (int b = 0; b < B; ++b) acc[b] = L::Load(sums + b * kWidth);
@@ -86,6 +98,7 @@ struct LaneLoops {
             const double xi = x[i];
             const double sumXi = kSum ? sumX[i] : 1.0;
             auto updateRow = [&](auto still, auto byOne, auto sumByOne) {
+                [[maybe_unused]] F found{};
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
                     // rd * 1 is rd itself, so the product can be left out.
@@ -100,6 +113,11 @@ struct LaneLoops {
                         fresh = L::Update(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, xi, momentum);
                     if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
                     L::Store(row + b * kWidth, fresh);
+                    if constexpr (kMark) {
+                        F unusualLanes = L::UnusualLanes(fresh);
+                        if (b == B - 1) unusualLanes = L::Both(unusualLanes, lastLanes);
+                        found = b == 0 ? unusualLanes : L::Either(found, unusualLanes);
+                    }
                     if constexpr (kSum) {
                         // s + w * 1 rounds the same in float as in double and then float.
                         if constexpr (decltype(sumByOne)::value)
@@ -108,6 +126,8 @@ struct LaneLoops {
                             acc[b] = L::AddProduct(acc[b], fresh, sumXi);
                     }
                 }
+                if constexpr (kMark)
+                    marks->flags[r] = static_cast<uint8_t>((!marks->bFirstChunk && marks->flags[r]) | L::Any(found));
             };
             auto withSums = [&](auto still, auto byOne) {
                 if (sumXi == 1.0)
@@ -231,6 +251,19 @@ struct LaneLoops {
         return nRows;
     }
 
+    static void LastUpdateRows(float* rows, const float* prevIn, size_t stride, const int* order, int nRows,
+                               const double* x, const double* rd, double momentum, int nLanes, uint8_t* flags) {
+        const int nBlocks = (nLanes + kWidth - 1) / kWidth;
+        ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
+            constexpr int B = decltype(blocks)::value;
+            const int nBlocksBefore = static_cast<int>(off / kWidth);
+            const int nLastLanes = nBlocksBefore + B == nBlocks ? nLanes - (nBlocks - 1) * kWidth : kWidth;
+            const Marks marks{flags, off == 0, nLastLanes};
+            UpdateChunk<B, false, false, false, true>(rows + off, prevIn + off, nullptr, stride, order, nRows, x,
+                                                      rd + off, momentum, nullptr, nullptr, nullptr, &marks);
+        });
+    }
+
     static void FirstUpdateRows(float* rows, float* prev, size_t stride, const int* order, int nRows, const double* x,
                                 const double* rd, double momentum, int nLanes, float* sums, const uint8_t* unusual) {
         ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
@@ -264,8 +297,9 @@ struct LaneLoops {
     }
 
     static const LaneKernels& Table() {
-        static const LaneKernels table{&SumRows,  &SumRowsWide, &UpdateRows,      &FirstUpdateRows,
-                                       &Logistic, &ChooseRows,  &MarkUnusualRows, &Transpose};
+        static const LaneKernels table{&SumRows,    &SumRowsWide,     &UpdateRows, &FirstUpdateRows,
+                                       &LastUpdateRows, &Logistic, &ChooseRows, &MarkUnusualRows,
+                                       &Transpose};
         return table;
     }
 };

@@ -2,6 +2,8 @@
 // vector keep the loops simple enough for the compiler to vectorise with the
 // baseline instruction set.
 
+#include <cstdint>
+
 #include "LaneKernelsImpl.h"
 
 namespace {
@@ -30,6 +32,34 @@ struct PortableLanes {
     static F Add(F a, const F& b) {
         for (int i = 0; i < kWidth; ++i) a.v[i] += b.v[i];
         return a;
+    }
+    // Lanes as 0 or 1, for the check of unusual weights.
+    static F UnusualLanes(const F& w) {
+        F a;
+        for (int i = 0; i < kWidth; ++i) {
+            uint32_t u;
+            __builtin_memcpy(&u, &w.v[i], sizeof u);
+            a.v[i] = static_cast<float>((u == 0x80000000u) | ((u & 0x7f800000u) == 0x7f800000u));
+        }
+        return a;
+    }
+    static F FirstLanes(int n) {
+        F a;
+        for (int i = 0; i < kWidth; ++i) a.v[i] = static_cast<float>(i < n);
+        return a;
+    }
+    static F Either(F a, const F& b) {
+        for (int i = 0; i < kWidth; ++i) a.v[i] = a.v[i] + b.v[i] != 0.0f ? 1.0f : 0.0f;
+        return a;
+    }
+    static F Both(F a, const F& b) {
+        for (int i = 0; i < kWidth; ++i) a.v[i] = a.v[i] * b.v[i];
+        return a;
+    }
+    static bool Any(const F& a) {
+        bool bAny = false;
+        for (int i = 0; i < kWidth; ++i) bAny = bAny || a.v[i] != 0.0f;
+        return bAny;
     }
     static F AddProduct(F s, const F& w, double x) {
         for (int i = 0; i < kWidth; ++i)

@@ -408,9 +408,8 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
     kernels.updateRows(m_pW2.get(), m_pP2.get(), nullptr, m_nOutStride, nullptr, m_nHid, m_pHWide.get(),
                        m_pRateDelta2.get(), momentum, m_nOut, nullptr, nullptr);
     kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
-    kernels.updateRows(m_pW1.get(), m_pP1.get(), nullptr, m_nHidStride, m_pOrder.get(), m_nRows,
-                       m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr, nullptr);
-    kernels.markUnusualRows(m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_nHid, m_pUnusual.get());
+    kernels.lastUpdateRows(m_pW1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
+                           m_pRateDelta1.get(), momentum, m_nHid, m_pUnusual.get());
     for (int r = 0; r < m_nRows; ++r) m_pChanged[m_pOrder[r]] = 1;
     m_bOutputWeightsChanged = true;
     Finish();

@@ -252,6 +252,37 @@ TEST_P(EveryPath, LogisticGivesThePlainBits) {
     EXPECT_TRUE(SameValues(std::vector<float>(out.begin(), out.begin() + n), alone));
 }
 
+// The last update of a call also tells which rows now hold a -0 or a weight
+// that is not finite, among the node lanes only: one such weight per row, in
+// every lane in turn, and others in the padding lanes, which do not count.
+TEST_P(EveryPath, LastUpdateMarksTheRowsThatMarkUnusualRowsWould) {
+    const LaneKernels& kernels = *KernelsFor(GetParam());
+    for (int nLanes : {5, 21, 140}) {
+        const size_t stride = (static_cast<size_t>(nLanes) + kLaneAlign - 1) / kLaneAlign * kLaneAlign;
+        const int nRows = nLanes + 3;
+        std::vector<float> rows(static_cast<size_t>(nRows) * stride, 0.25f), prev(rows.size(), 0.125f);
+        for (int r = 0; r < nLanes; ++r) {
+            const size_t at = static_cast<size_t>(r) * stride + static_cast<size_t>(r);
+            // inf stays inf, a change of -inf makes NaN, and -0 with no change and rd * 0 = -0 stays -0.
+            const float kinds[] = {kInf, 1.0f, -0.0f};
+            rows[at] = kinds[r % 3];
+            prev[at] = r % 3 == 1 ? kInf : rows[at];
+        }
+        for (size_t pad = static_cast<size_t>(nLanes); pad < stride; ++pad) rows[static_cast<size_t>(nLanes) * stride + pad] = kNaN;
+        std::vector<int> order;
+        for (int r = nRows - 1; r >= 0; r -= 1) order.push_back(r);
+        std::vector<double> x(order.size(), 0.0), rd(stride, -0.0);
+        std::vector<uint8_t> flags(static_cast<size_t>(nRows), 7), want(flags.size(), 7);
+        kernels.lastUpdateRows(rows.data(), prev.data(), stride, order.data(), nRows, x.data(), rd.data(), -0.5, nLanes,
+                               flags.data());
+        kernels.markUnusualRows(rows.data(), stride, order.data(), nRows, nLanes, want.data());
+        EXPECT_EQ(want, flags) << nLanes << " lanes";
+        int nMarked = 0;
+        for (uint8_t f : flags) nMarked += f;
+        EXPECT_EQ(nLanes, nMarked) << nLanes << " lanes";
+    }
+}
+
 TEST_P(EveryPath, ForwardPassMatchesTheReference) {
     std::mt19937 rng(5);
     RefNet ref;
