@@ -32,7 +32,8 @@ struct Avx512Lanes {
         }
         for (int k = 0; k < 4; ++k) {
             _mm256_storeu_ps(dst + static_cast<size_t>(k) * dstStride, _mm256_permute2f128_ps(r[k], r[k + 4], 0x20));
-            _mm256_storeu_ps(dst + static_cast<size_t>(k + 4) * dstStride, _mm256_permute2f128_ps(r[k], r[k + 4], 0x31));
+            _mm256_storeu_ps(dst + static_cast<size_t>(k + 4) * dstStride,
+                             _mm256_permute2f128_ps(r[k], r[k + 4], 0x31));
         }
     }
 
@@ -114,7 +115,8 @@ struct Avx512Lanes {
             const unsigned others = lanes & ~static_cast<unsigned>(exact);
             if (others != 0) [[unlikely]] {
                 for (int k = 0; k < nLanes; ++k)
-                    if (others & (1u << k)) LaneLoops<Avx512Lanes>::LogisticFrom(j + k, sums, thresholds, j + k + 1, out, outWide);
+                    if (others & (1u << k))
+                        LaneLoops<Avx512Lanes>::LogisticFrom(j + k, sums, thresholds, j + k + 1, out, outWide);
             }
         }
     }
@@ -135,9 +137,11 @@ struct Avx512Lanes {
                              _mm512_cvtepi32_epi8(_mm512_maskz_mov_epi32(keep, _mm512_set1_epi32(1))));
             const int nKept = __builtin_popcount(keep);
             const unsigned head = (1u << nKept) - 1u;
-            _mm512_mask_storeu_epi32(order + nRows, static_cast<__mmask16>(head), _mm512_maskz_compress_epi32(keep, index));
+            _mm512_mask_storeu_epi32(order + nRows, static_cast<__mmask16>(head),
+                                     _mm512_maskz_compress_epi32(keep, index));
             const __m512 kept = _mm512_maskz_compress_ps(keep, xv);
-            _mm512_mask_storeu_pd(xRow + nRows, static_cast<__mmask8>(head), _mm512_cvtps_pd(_mm512_castps512_ps256(kept)));
+            _mm512_mask_storeu_pd(xRow + nRows, static_cast<__mmask8>(head),
+                                  _mm512_cvtps_pd(_mm512_castps512_ps256(kept)));
             _mm512_mask_storeu_pd(xRow + nRows + 8, static_cast<__mmask8>(head >> 8),
                                   _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(kept), 1))));
             nRows += nKept;

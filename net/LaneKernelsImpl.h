@@ -19,6 +19,8 @@
 //   which keeps a running sum in double but rounded to float after each term;
 //   and how many vectors of running sums stay in registers over the rows
 //   (kChunkBlocks for float sums, kWideChunkBlocks for double ones).
+// It may also provide ChooseRows and Logistic, with the signatures of
+// LaneKernels, which then take the place of the plain loops here.
 
 #include <cmath>
 #include <type_traits>

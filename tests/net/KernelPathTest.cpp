@@ -268,7 +268,8 @@ TEST_P(EveryPath, LastUpdateMarksTheRowsThatMarkUnusualRowsWould) {
             rows[at] = kinds[r % 3];
             prev[at] = r % 3 == 1 ? kInf : rows[at];
         }
-        for (size_t pad = static_cast<size_t>(nLanes); pad < stride; ++pad) rows[static_cast<size_t>(nLanes) * stride + pad] = kNaN;
+        for (size_t pad = static_cast<size_t>(nLanes); pad < stride; ++pad)
+            rows[static_cast<size_t>(nLanes) * stride + pad] = kNaN;
         std::vector<int> order;
         for (int r = nRows - 1; r >= 0; r -= 1) order.push_back(r);
         std::vector<double> x(order.size(), 0.0), rd(stride, -0.0);
