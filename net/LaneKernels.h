@@ -43,11 +43,34 @@ struct LaneKernels {
     /// null); in the first update of a call, when the previous weights are
     /// the weights, prevIn is rows.
     /// When sums is not null each updated row is then added into sums as
-    /// sumRows would, fusing one round's update with the next forward pass.
-    /// rd[n] may be any double, momentum a float value, and so x[i] when
-    /// sums is not null.
+    /// sumRows would with the inputs sumX (which may be x), fusing one
+    /// round's update with the next forward pass.
+    /// rd[n] may be any double, momentum a float value, and so x[i] and
+    /// sumX[i].
     void (*updateRows)(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
-                       const double* x, const double* rd, double momentum, int nLanes, float* sums);
+                       const double* x, const double* rd, double momentum, int nLanes, float* sums,
+                       const double* sumX);
+
+    /// updateRows with sums (sumX = x) for the first update of a call, where
+    /// prevIn is rows; unusual[r] must be set for every listed row r that
+    /// may hold a weight that is not finite.
+    void (*firstUpdateRows)(float* rows, float* prev, size_t stride, const int* order, int nRows, const double* x,
+                            const double* rd, double momentum, int nLanes, float* sums, const uint8_t* unusual);
+
+    /// updateRows without sums or prev (the last update of a call), and then
+    /// markUnusualRows on the same rows.
+    void (*lastUpdateRows)(float* rows, const float* prevIn, size_t stride, const int* order, int nRows,
+                           const double* x, const double* rd, double momentum, int nLanes, uint8_t* flags);
+
+    /// The logistic of each node's net input, as the plain arithmetic forms
+    /// it: out[j] = (float)(1 / (1 + exp(-(double)a))) with a the float
+    /// sums[j] - thresholds[j]; outWide[j] = out[j] too when outWide is not null.
+    void (*logistic)(const float* sums, const float* thresholds, int n, float* out, double* outWide);
+
+    /// Lists, in input order, the inputs i < n with x[i] not 0 or with
+    /// unusual[i] set: order gets i and xRow x[i]. listed[i] says whether i
+    /// is listed. Returns how many are; order and xRow must hold n entries.
+    int (*chooseRows)(const float* x, const uint8_t* unusual, int n, int* order, double* xRow, uint8_t* listed);
 
     /// flags[r] = whether row r (each listed row r) holds, among its first
     /// nLanes weights, one that is not finite or is -0: an input of 0 leaves a

@@ -40,6 +40,21 @@ struct Avx2Lanes {
     static __m256d High(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
     static F Join(__m256d lo, __m256d hi) { return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo)); }
 
+    // Lanes as integer masks, for the check of unusual weights.
+    static F UnusualLanes(F w) {
+        const __m256i bits = _mm256_castps_si256(w);
+        const __m256i negativeZero = _mm256_cmpeq_epi32(bits, _mm256_set1_epi32(static_cast<int>(0x80000000u)));
+        const __m256i exponent = _mm256_and_si256(bits, _mm256_set1_epi32(0x7f800000));
+        const __m256i notFinite = _mm256_cmpeq_epi32(exponent, _mm256_set1_epi32(0x7f800000));
+        return _mm256_castsi256_ps(_mm256_or_si256(negativeZero, notFinite));
+    }
+    static F FirstLanes(int n) {
+        return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    }
+    static F Either(F a, F b) { return _mm256_or_ps(a, b); }
+    static F Both(F a, F b) { return _mm256_and_ps(a, b); }
+    static bool Any(F a) { return !_mm256_testz_si256(_mm256_castps_si256(a), _mm256_castps_si256(a)); }
+
     // w * x multiplies two floats, which double holds exactly, so fusing the
     // addition rounds once just as the separate steps do.
     static F AddProduct(F s, F w, double x) {
@@ -66,6 +81,18 @@ struct Avx2Lanes {
         const __m256d lo = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd), xd), Low(w));
         const __m256d hi = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd + 4), xd), High(w));
         return Join(_mm256_fmadd_pd(md, Low(change), lo), _mm256_fmadd_pd(md, High(change), hi));
+    }
+    static F UpdateStill(F w, const double* rd, double x, double momentum) {
+        const __m256d xd = _mm256_set1_pd(x), mz = _mm256_set1_pd(momentum * 0.0);
+        const __m256d lo = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd), xd), Low(w));
+        const __m256d hi = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd + 4), xd), High(w));
+        return Join(_mm256_add_pd(lo, mz), _mm256_add_pd(hi, mz));
+    }
+    static F UpdateStillByOne(F w, const double* rd, double momentum) {
+        const __m256d mz = _mm256_set1_pd(momentum * 0.0);
+        const __m256d lo = _mm256_add_pd(_mm256_loadu_pd(rd), Low(w));
+        const __m256d hi = _mm256_add_pd(_mm256_loadu_pd(rd + 4), High(w));
+        return Join(_mm256_add_pd(lo, mz), _mm256_add_pd(hi, mz));
     }
     static F UpdateByOne(F w, F p, const double* rd, double momentum) {
         const F change = _mm256_sub_ps(w, p);

@@ -10,15 +10,23 @@
 //   AddProduct(s, w, x) = (float)(s + w * x), formed in double;
 //   Update(w, p, rd, x, momentum), the momentum rule on one vector of weights,
 //   and UpdateByOne(w, p, rd, momentum), the same for x = 1;
+//   UpdateStill(w, rd, x, momentum) = (float)((rd * x + w) + momentum * 0),
+//   the rule when the change is +0, and UpdateStillByOne for x = 1;
+//   UnusualLanes(w), lanes set where w is -0 or not finite, FirstLanes(n),
+//   the first n lanes set, Either and Both of two such, and Any;
 //   TransposeTile, the transpose of a square of kWidth x kWidth floats;
 //   Wide, the same lanes as doubles, with Widen, Narrow and AddProductWide,
 //   which keeps a running sum in double but rounded to float after each term;
 //   and how many vectors of running sums stay in registers over the rows
 //   (kChunkBlocks for float sums, kWideChunkBlocks for double ones).
+// It may also provide ChooseRows and Logistic, with the signatures of
+// LaneKernels, which then take the place of the plain loops here.
 
+#include <cmath>
 #include <type_traits>
 
 #include "LaneKernels.h"
+#include "NetArithmetic.h"
 
 template <class L>
 struct LaneLoops {
@@ -60,40 +68,88 @@ struct LaneLoops {
         for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, L::Narrow(acc[b]));
     }
 
-    template <int B, bool kSum, bool kKeepPrev>
-    static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows, const double* x,
-                            const double* rd, double momentum, float* sums) {
+    // Each vector is added into its running sum as soon as it is updated, so
+    // only the sums stay in registers across a row.
+    // With kFirst the previous weights are the weights themselves, and rows
+    // whose flag in unusual is clear hold only finite weights, whose change
+    // w - w is +0: their update needs neither the previous weights nor the
+    // change, only momentum * 0.
+    // With kMark each row's flag in marks says whether its new weights hold
+    // one that markUnusualRows would find.
+    struct Marks {
+        uint8_t* flags;
+        bool bFirstChunk;  // else the flags of the chunks before are added to
+        int nLastLanes;    // lanes of the chunk's last vector that are nodes
+    };
+
+    template <int B, bool kSum, bool kKeepPrev, bool kFirst = false, bool kMark = false>
+    static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
+                            const double* x, const double* rd, double momentum, float* sums, const double* sumX,
+                            const uint8_t* unusual = nullptr, const Marks* marks = nullptr) {
+        [[maybe_unused]] F lastLanes{};
+        if constexpr (kMark) lastLanes = L::FirstLanes(marks->nLastLanes);
         F acc[B];
         if constexpr (kSum)
             for (int b = 0; b < B; ++b) acc[b] = L::Load(sums + b * kWidth);
         for (int i = 0; i < nRows; ++i) {
-            const size_t offset = static_cast<size_t>(order ? order[i] : i) * stride;
+            const int r = order ? order[i] : i;
+            const size_t offset = static_cast<size_t>(r) * stride;
             float* row = rows + offset;
             const float* oldIn = prevIn + offset;
             float* old = kKeepPrev ? prev + offset : nullptr;
-            F fresh[B];
-            // rd * 1 is rd itself, so the product can be left out.
-            if (x[i] == 1.0) {
+            const double xi = x[i];
+            const double sumXi = kSum ? sumX[i] : 1.0;
+            auto updateRow = [&](auto still, auto byOne, auto sumByOne) {
+                [[maybe_unused]] F found{};
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
-                    fresh[b] = L::UpdateByOne(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, momentum);
+                    // rd * 1 is rd itself, so the product can be left out.
+                    F fresh;
+                    if constexpr (decltype(still)::value && decltype(byOne)::value)
+                        fresh = L::UpdateStillByOne(w, rd + b * kWidth, momentum);
+                    else if constexpr (decltype(still)::value)
+                        fresh = L::UpdateStill(w, rd + b * kWidth, xi, momentum);
+                    else if constexpr (decltype(byOne)::value)
+                        fresh = L::UpdateByOne(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, momentum);
+                    else
+                        fresh = L::Update(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, xi, momentum);
                     if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
-                    L::Store(row + b * kWidth, fresh[b]);
+                    L::Store(row + b * kWidth, fresh);
+                    if constexpr (kMark) {
+                        F unusualLanes = L::UnusualLanes(fresh);
+                        if (b == B - 1) unusualLanes = L::Both(unusualLanes, lastLanes);
+                        found = b == 0 ? unusualLanes : L::Either(found, unusualLanes);
+                    }
+                    if constexpr (kSum) {
+                        // s + w * 1 rounds the same in float as in double and then float.
+                        if constexpr (decltype(sumByOne)::value)
+                            acc[b] = L::Add(acc[b], fresh);
+                        else
+                            acc[b] = L::AddProduct(acc[b], fresh, sumXi);
+                    }
                 }
+                if constexpr (kMark)
+                    marks->flags[r] = static_cast<uint8_t>((!marks->bFirstChunk && marks->flags[r]) | L::Any(found));
+            };
+            auto withSums = [&](auto still, auto byOne) {
+                if (sumXi == 1.0)
+                    updateRow(still, byOne, std::true_type{});
+                else
+                    updateRow(still, byOne, std::false_type{});
+            };
+            auto withInputs = [&](auto still) {
+                if (xi == 1.0)
+                    withSums(still, std::true_type{});
+                else
+                    withSums(still, std::false_type{});
+            };
+            if constexpr (kFirst) {
+                if (!unusual[r])
+                    withInputs(std::true_type{});
+                else
+                    withInputs(std::false_type{});
             } else {
-                for (int b = 0; b < B; ++b) {
-                    const F w = L::Load(row + b * kWidth);
-                    fresh[b] = L::Update(w, L::Load(oldIn + b * kWidth), rd + b * kWidth, x[i], momentum);
-                    if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
-                    L::Store(row + b * kWidth, fresh[b]);
-                }
-            }
-            if constexpr (kSum) {
-                if (x[i] == 1.0) {
-                    for (int b = 0; b < B; ++b) acc[b] = L::Add(acc[b], fresh[b]);
-                } else {
-                    for (int b = 0; b < B; ++b) acc[b] = L::AddProduct(acc[b], fresh[b], x[i]);
-                }
+                withInputs(std::false_type{});
             }
         }
         if constexpr (kSum)
@@ -136,19 +192,86 @@ struct LaneLoops {
         });
     }
 
-    static void UpdateRows(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows, const double* x,
-                           const double* rd, double momentum, int nLanes, float* sums) {
+    static void UpdateRows(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
+                           const double* x, const double* rd, double momentum, int nLanes, float* sums,
+                           const double* sumX) {
         ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
             constexpr int B = decltype(blocks)::value;
             if (sums)
                 UpdateChunk<B, true, true>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off,
-                                           momentum, sums + off);
+                                           momentum, sums + off, sumX);
             else if (prev)
                 UpdateChunk<B, false, true>(rows + off, prevIn + off, prev + off, stride, order, nRows, x, rd + off,
-                                            momentum, nullptr);
+                                            momentum, nullptr, nullptr);
             else
                 UpdateChunk<B, false, false>(rows + off, prevIn + off, nullptr, stride, order, nRows, x, rd + off,
-                                             momentum, nullptr);
+                                             momentum, nullptr, nullptr);
+        });
+    }
+
+    static void Logistic(const float* sums, const float* thresholds, int n, float* out, double* outWide) {
+        if constexpr (requires { L::Logistic(sums, thresholds, n, out, outWide); })
+            L::Logistic(sums, thresholds, n, out, outWide);
+        else
+            LogisticFrom(0, sums, thresholds, n, out, outWide);
+    }
+
+    // The exponentials come first, so that the divisions can run side by side.
+    static void LogisticFrom(int j0, const float* __restrict sums, const float* __restrict thresholds, int n,
+                             float* __restrict out, double* __restrict outWide) {
+        double e[kWidth];
+        for (; j0 < n; j0 += kWidth) {
+            const int nLanes = n - j0 < kWidth ? n - j0 : kWidth;
+            for (int k = 0; k < nLanes; ++k)
+                e[k] = std::exp(-1.0 * static_cast<double>(netmath::NetInput(sums[j0 + k], thresholds[j0 + k])));
+            for (int k = 0; k < nLanes; ++k) {
+                out[j0 + k] = static_cast<float>(1.0 / (1.0 + e[k]));
+                if (outWide) outWide[j0 + k] = out[j0 + k];
+            }
+        }
+    }
+
+    static int ChooseRows(const float* x, const uint8_t* unusual, int n, int* order, double* xRow, uint8_t* listed) {
+        if constexpr (requires { L::ChooseRows(x, unusual, n, order, xRow, listed); }) {
+            return L::ChooseRows(x, unusual, n, order, xRow, listed);
+        } else {
+            return ChooseRowsFrom(0, 0, x, unusual, n, order, xRow, listed);
+        }
+    }
+
+    // Written whether listed or not and counted after: which inputs are ink
+    // follows no pattern a branch predictor could learn.
+    static int ChooseRowsFrom(int i, int nRows, const float* x, const uint8_t* unusual, int n, int* order, double* xRow,
+                              uint8_t* listed) {
+        for (; i < n; ++i) {
+            const uint8_t bListed = static_cast<uint8_t>((x[i] != 0.0f) | (unusual[i] != 0));
+            listed[i] = bListed;
+            xRow[nRows] = x[i];
+            order[nRows] = i;
+            nRows += bListed;
+        }
+        return nRows;
+    }
+
+    static void LastUpdateRows(float* rows, const float* prevIn, size_t stride, const int* order, int nRows,
+                               const double* x, const double* rd, double momentum, int nLanes, uint8_t* flags) {
+        const int nBlocks = (nLanes + kWidth - 1) / kWidth;
+        ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
+            constexpr int B = decltype(blocks)::value;
+            const int nBlocksBefore = static_cast<int>(off / kWidth);
+            const int nLastLanes = nBlocksBefore + B == nBlocks ? nLanes - (nBlocks - 1) * kWidth : kWidth;
+            const Marks marks{flags, off == 0, nLastLanes};
+            UpdateChunk<B, false, false, false, true>(rows + off, prevIn + off, nullptr, stride, order, nRows, x,
+                                                      rd + off, momentum, nullptr, nullptr, nullptr, &marks);
+        });
+    }
+
+    static void FirstUpdateRows(float* rows, float* prev, size_t stride, const int* order, int nRows, const double* x,
+                                const double* rd, double momentum, int nLanes, float* sums, const uint8_t* unusual) {
+        ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
+            UpdateChunk<decltype(blocks)::value, true, true, true>(rows + off, rows + off, prev + off, stride, order,
+                                                                   nRows, x, rd + off, momentum, sums + off, x,
+                                                                   unusual);
         });
     }
 
@@ -176,7 +299,9 @@ struct LaneLoops {
     }
 
     static const LaneKernels& Table() {
-        static const LaneKernels table{&SumRows, &SumRowsWide, &UpdateRows, &MarkUnusualRows, &Transpose};
+        static const LaneKernels table{&SumRows,    &SumRowsWide,     &UpdateRows, &FirstUpdateRows,
+                                       &LastUpdateRows, &Logistic, &ChooseRows, &MarkUnusualRows,
+                                       &Transpose};
         return table;
     }
 };

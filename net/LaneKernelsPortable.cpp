@@ -2,6 +2,8 @@
 // vector keep the loops simple enough for the compiler to vectorise with the
 // baseline instruction set.
 
+#include <cstdint>
+
 #include "LaneKernelsImpl.h"
 
 namespace {
@@ -31,6 +33,34 @@ struct PortableLanes {
         for (int i = 0; i < kWidth; ++i) a.v[i] += b.v[i];
         return a;
     }
+    // Lanes as 0 or 1, for the check of unusual weights.
+    static F UnusualLanes(const F& w) {
+        F a;
+        for (int i = 0; i < kWidth; ++i) {
+            uint32_t u;
+            __builtin_memcpy(&u, &w.v[i], sizeof u);
+            a.v[i] = static_cast<float>((u == 0x80000000u) | ((u & 0x7f800000u) == 0x7f800000u));
+        }
+        return a;
+    }
+    static F FirstLanes(int n) {
+        F a;
+        for (int i = 0; i < kWidth; ++i) a.v[i] = static_cast<float>(i < n);
+        return a;
+    }
+    static F Either(F a, const F& b) {
+        for (int i = 0; i < kWidth; ++i) a.v[i] = a.v[i] + b.v[i] != 0.0f ? 1.0f : 0.0f;
+        return a;
+    }
+    static F Both(F a, const F& b) {
+        for (int i = 0; i < kWidth; ++i) a.v[i] = a.v[i] * b.v[i];
+        return a;
+    }
+    static bool Any(const F& a) {
+        bool bAny = false;
+        for (int i = 0; i < kWidth; ++i) bAny = bAny || a.v[i] != 0.0f;
+        return bAny;
+    }
     static F AddProduct(F s, const F& w, double x) {
         for (int i = 0; i < kWidth; ++i)
             s.v[i] = static_cast<float>(static_cast<double>(s.v[i]) + static_cast<double>(w.v[i]) * x);
@@ -54,6 +84,12 @@ struct PortableLanes {
         }
         return fresh;
     }
+    // Through Update itself: GCC 12's straight-line vectoriser has dropped
+    // the rounding to float from a separate copy of this arithmetic.
+    static F UpdateStill(const F& w, const double* rd, double x, double momentum) {
+        return Update(w, w, rd, x, momentum);
+    }
+    static F UpdateStillByOne(const F& w, const double* rd, double momentum) { return Update(w, w, rd, 1.0, momentum); }
     static F UpdateByOne(const F& w, const F& p, const double* rd, double momentum) {
         return Update(w, p, rd, 1.0, momentum);
     }

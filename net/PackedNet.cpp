@@ -81,6 +81,7 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
     m_pH = Alloc<float>(m_nHidStride);
     m_pBack = Alloc<float>(m_nHidStride);
     m_pHWide = Alloc<double>(m_nHidStride);
+    m_pHWideBefore = Alloc<double>(m_nHidStride);
     m_pRateDelta1 = Alloc<double>(m_nHidStride);
     m_pSum2 = Alloc<float>(m_nOutStride);
     m_pO = Alloc<float>(m_nOutStride);
@@ -93,7 +94,7 @@ bool PackedNet::Allocated() const {
     return m_pWeightOf && m_pInputOf && m_pInWeight && m_pInThreshold && m_pInLogistic && m_pThreshold &&
            m_pLogistic && m_pXShown && m_pLastInput && m_pW1 && m_pP1 && m_pUnusual && m_pChanged && m_pChangedRows && m_pW2 &&
            m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide &&
-           m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide && m_pRateDelta2;
+           m_pHWideBefore && m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide && m_pRateDelta2;
 }
 
 std::unique_ptr<PackedNet> PackedNet::Create(int nInputs, int nHidden, int nOutputs) {
@@ -155,6 +156,8 @@ void PackedNet::Copy(CCvor* const pLayer[3], const LaneKernels& kernels) {
         m_pThreshold[j] = node.m_fThreshold;
         m_pLogistic[j] = node.IsLogistic();
     }
+    m_bLogisticOutputs = std::all_of(m_pLogistic.get() + m_nHid, m_pLogistic.get() + m_nHid + m_nOut,
+                                     [](uint8_t bLogistic) { return bLogistic != 0; });
     m_bInputsShown = false;
     m_bOutputWeightsChanged = false;
     m_bCopied = true;
@@ -207,24 +210,8 @@ void PackedNet::ActivateInputs(const float* pInput) {
 
 // The rows of the inputs that are not 0 and of those whose weights an input
 // of 0 would not leave alone.
-void PackedNet::ChooseRows() {
-    const float* x = m_pX.get();
-    const uint8_t* pUnusual = m_pUnusual.get();
-    uint8_t* pListed = m_pListed.get();
-    int* pOrder = m_pOrder.get();
-    double* pXRow = m_pXRow.get();
-    int nRows = 0;
-    // Written whether listed or not and counted after: which inputs are ink
-    // follows no pattern a branch predictor could learn.
-    const int nIn = m_nIn;
-    for (int i = 0; i < nIn; ++i) {
-        const uint8_t bListed = static_cast<uint8_t>((x[i] != 0.0f) | (pUnusual[i] != 0));
-        pListed[i] = bListed;
-        pXRow[nRows] = x[i];
-        pOrder[nRows] = i;
-        nRows += bListed;
-    }
-    m_nRows = nRows;
+void PackedNet::ChooseRows(const LaneKernels& kernels) {
+    m_nRows = kernels.chooseRows(m_pX.get(), m_pUnusual.get(), m_nIn, m_pOrder.get(), m_pXRow.get(), m_pListed.get());
 }
 
 // Rows not listed yet have not changed in this call, so their previous
@@ -242,28 +229,38 @@ void PackedNet::ChooseAllRows() {
     m_nRows = m_nIn;
 }
 
-// Every hidden node is logistic (Ready checks it). The exponentials come
-// first, so that the divisions of Sigmoid run side by side in vectors.
-void PackedNet::ForwardHidden() {
-    const float* __restrict pSum = m_pSum1.get();
-    const float* __restrict pThreshold = m_pThreshold.get();
-    float* __restrict pH = m_pH.get();
-    double* __restrict pHWide = m_pHWide.get();
-    const int nHid = m_nHid;
-    for (int j = 0; j < nHid; ++j) pHWide[j] = std::exp(-1.0 * static_cast<double>(netmath::NetInput(pSum[j], pThreshold[j])));
-    for (int j = 0; j < nHid; ++j) {
-        pH[j] = static_cast<float>(1.0 / (1.0 + pHWide[j]));
-        pHWide[j] = pH[j];
+// Every hidden node is logistic (Ready checks it).
+void PackedNet::ForwardHidden(const LaneKernels& kernels) {
+    kernels.logistic(m_pSum1.get(), m_pThreshold.get(), m_nHid, m_pH.get(), m_pHWide.get());
+}
+
+// When every output node is logistic they go through the same kernel.
+void PackedNet::ForwardOutputs(const LaneKernels& kernels) {
+    if (m_bLogisticOutputs) {
+        kernels.logistic(m_pSum2.get(), m_pThreshold.get() + m_nHid, m_nOut, m_pO.get(), nullptr);
+        return;
     }
+    for (int c = 0; c < m_nOut; ++c)
+        m_pO[c] = NodeOutput(m_pSum2[c], m_pThreshold[m_nHid + c], m_pLogistic[m_nHid + c]);
 }
 
 // The output nodes' outputs are always shown at once: the winner rule reads them.
-void PackedNet::ForwardOutputs() {
+void PackedNet::ShowOutputs() {
     CCvor* pOutputs = m_pNodes[2];
-    for (int c = 0; c < m_nOut; ++c) {
-        m_pO[c] = NodeOutput(m_pSum2[c], m_pThreshold[m_nHid + c], m_pLogistic[m_nHid + c]);
-        pOutputs[c].m_fOutput = m_pO[c];
-    }
+    for (int c = 0; c < m_nOut; ++c) pOutputs[c].m_fOutput = m_pO[c];
+}
+
+// Rate times error term of every hidden node; false when one is not finite.
+bool PackedNet::HiddenRateDeltas(double rate) {
+    const float* __restrict pH = m_pH.get();
+    const float* __restrict pBack = m_pBack.get();
+    double* __restrict pRateDelta = m_pRateDelta1.get();
+    const int nHid = m_nHid;
+    for (int j = 0; j < nHid; ++j) pRateDelta[j] = rate * static_cast<double>(netmath::HiddenDelta(pH[j], pBack[j]));
+    // x - x is 0 for every finite x and NaN otherwise.
+    int nNotFinite = 0;
+    for (int j = 0; j < nHid; ++j) nNotFinite += !(pRateDelta[j] - pRateDelta[j] == 0.0);
+    return nNotFinite == 0;
 }
 
 void PackedNet::Finish() { m_bBehind = true; }
@@ -340,13 +337,14 @@ void PackedNet::Propagate(const LaneKernels& kernels) {
     // The pass reads the input nodes' inputs, which a training step may have left behind.
     SyncInputs();
     ActivateInputs(nullptr);
-    ChooseRows();
+    ChooseRows(kernels);
     std::fill_n(m_pSum1.get(), m_nHidStride, 0.0f);
     kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(), m_nHid);
-    ForwardHidden();
+    ForwardHidden(kernels);
     std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
     kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
-    ForwardOutputs();
+    ForwardOutputs(kernels);
+    ShowOutputs();
     Finish();
 }
 
@@ -354,7 +352,7 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
                           float fMomentum, float& fError) {
     // The input layer's weights never change, so its outputs hold for all four rounds.
     ActivateInputs(pInput);
-    ChooseRows();
+    ChooseRows(kernels);
     std::copy_n(pTarget, m_nOut, m_pTarget.get());
 
     const double rate = fRate, momentum = fMomentum;
@@ -366,14 +364,27 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         if (nRound == 0)
             kernels.sumRows(m_pSum1.get(), m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
                             m_nHid);
+        else if (nRound == 1)
+            kernels.firstUpdateRows(m_pW1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
+                                    m_pRateDelta1.get(), momentum, m_nHid, m_pSum1.get(), m_pUnusual.get());
         else
-            kernels.updateRows(m_pW1.get(), nRound == 1 ? m_pW1.get() : m_pP1.get(), m_pP1.get(), m_nHidStride,
-                               m_pOrder.get(), m_nRows, m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid,
-                               m_pSum1.get());
-        ForwardHidden();
+            kernels.updateRows(m_pW1.get(), m_pP1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows,
+                               m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, m_pSum1.get(), m_pXRow.get());
+        // The output weights' update of the round before needs that round's hidden outputs.
+        if (nRound > 0) std::swap(m_pHWide, m_pHWideBefore);
+        ForwardHidden(kernels);
+        // And it is fused with this round's sums of the output nodes, whose
+        // dependent additions leave room for it.
         std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
-        kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
-        ForwardOutputs();
+        if (nRound == 0) {
+            kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
+        } else {
+            kernels.updateRows(m_pW2.get(), nRound == 1 ? m_pW2.get() : m_pP2.get(), m_pP2.get(), m_nOutStride,
+                               nullptr, m_nHid, m_pHWideBefore.get(), m_pRateDelta2.get(), momentum, m_nOut,
+                               m_pSum2.get(), m_pHWide.get());
+            kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
+        }
+        ForwardOutputs(kernels);
 
         for (int c = 0; c < m_nOut; ++c) {
             const float fDelta = netmath::OutputDelta(m_pO[c], m_pTarget[c]);
@@ -384,26 +395,21 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         std::fill_n(m_pBack.get(), m_nHidStride, 0.0f);
         kernels.sumRowsWide(m_pBack.get(), m_pW2ByNode.get(), m_nHidStride, nullptr, m_nOut, m_pDelta2Wide.get(),
                             m_nHid);
-        bool bFinite = bMomentumFinite;
-        for (int j = 0; j < m_nHid; ++j) {
-            m_pRateDelta1[j] = rate * static_cast<double>(netmath::HiddenDelta(m_pH[j], m_pBack[j]));
-            bFinite = bFinite && std::isfinite(m_pRateDelta1[j]);
-        }
+        const bool bFinite = HiddenRateDeltas(rate) && bMomentumFinite;
         if (!bFinite && m_nRows < m_nIn) ChooseAllRows();
-
-        kernels.updateRows(m_pW2.get(), nRound == 0 ? m_pW2.get() : m_pP2.get(), m_pP2.get(), m_nOutStride,
-                           nullptr, m_nHid, m_pHWide.get(), m_pRateDelta2.get(), momentum, m_nOut, nullptr);
-        kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
-
-        fError = 0.0f;
-        for (int c = 0; c < m_nOut; ++c) fError = netmath::AddSquaredError(fError, m_pO[c], m_pTarget[c]);
-        fError = netmath::HalfError(fError);
     }
-    // Momentum acts only within a call, so the weights before this last
-    // update are never read again: they are not kept.
-    kernels.updateRows(m_pW1.get(), m_pP1.get(), nullptr, m_nHidStride, m_pOrder.get(), m_nRows,
-                       m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, nullptr);
-    kernels.markUnusualRows(m_pW1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_nHid, m_pUnusual.get());
+    // Only the last round's error is returned.
+    float fLastError = 0.0f;
+    for (int c = 0; c < m_nOut; ++c) fLastError = netmath::AddSquaredError(fLastError, m_pO[c], m_pTarget[c]);
+    fError = netmath::HalfError(fLastError);
+    ShowOutputs();
+    // Momentum acts only within a call, so the weights before the last
+    // updates are never read again: they are not kept.
+    kernels.updateRows(m_pW2.get(), m_pP2.get(), nullptr, m_nOutStride, nullptr, m_nHid, m_pHWide.get(),
+                       m_pRateDelta2.get(), momentum, m_nOut, nullptr, nullptr);
+    kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
+    kernels.lastUpdateRows(m_pW1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
+                           m_pRateDelta1.get(), momentum, m_nHid, m_pUnusual.get());
     for (int r = 0; r < m_nRows; ++r) m_pChanged[m_pOrder[r]] = 1;
     m_bOutputWeightsChanged = true;
     Finish();

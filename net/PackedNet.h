@@ -60,10 +60,12 @@ private:
     void Copy(CCvor* const pLayer[3], const LaneKernels& kernels);
 
     void ActivateInputs(const float* pInput);
-    void ChooseRows();
+    void ChooseRows(const LaneKernels& kernels);
     void ChooseAllRows();
-    void ForwardHidden();
-    void ForwardOutputs();
+    void ForwardHidden(const LaneKernels& kernels);
+    void ForwardOutputs(const LaneKernels& kernels);
+    void ShowOutputs();
+    bool HiddenRateDeltas(double rate);
     void Finish();
     void WriteBackWeights();
     void WriteBackNodes();
@@ -76,6 +78,7 @@ private:
     bool m_bBehind = false;        // the nodes lag behind the copy
     bool m_bInputsBehind = false;  // the input nodes' inputs too (m_pLastInput)
     bool m_bInputsShown = false;   // m_pXShown is what every hidden node's inputs hold
+    bool m_bLogisticOutputs = false;
     bool m_bStandardInputs = false;  // every input node has weight 1, threshold +0 and no logistic
 
     // The nodes and arrays the copy was taken from, and what of them the
@@ -104,6 +107,7 @@ private:
 
     Aligned<float> m_pSum1, m_pH, m_pBack;
     Aligned<double> m_pHWide, m_pRateDelta1;
+    Aligned<double> m_pHWideBefore;  // the hidden outputs of the round before
     Aligned<float> m_pSum2, m_pO, m_pTarget;
     Aligned<double> m_pDelta2Wide, m_pRateDelta2;
 };

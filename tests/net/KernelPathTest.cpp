@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "CharacterClasses.h"
+#include "Cvor.h"
 #include "LaneKernels.h"
 #include "NetBuilders.h"
 #include "ReferenceNet.h"
@@ -189,6 +190,100 @@ TEST_P(EveryPath, ClassifyingAfterTrainingUsesTheNewPattern) {
     EXPECT_TRUE(SameValues(ref.Flat(), AllWeights(*pMlp)));
 }
 
+// The logistic as Sigmoid forms it, from a sum and a threshold.
+float PlainLogistic(float fSum, float fThreshold) {
+    const float a = static_cast<float>(static_cast<double>(fSum) - static_cast<double>(fThreshold));
+    return static_cast<float>(Sigmoid(1.0, a));
+}
+
+// Whether the double before the rounding to float lies within 2^12 units of a
+// point halfway between two floats, where a path may not trust its own
+// exponential.
+bool NearHalfway(float fSum) {
+    const double y = 1.0 / (1.0 + std::exp(-1.0 * static_cast<double>(fSum)));
+    uint64_t u;
+    std::memcpy(&u, &y, sizeof u);
+    const int64_t nFromHalfway = static_cast<int64_t>(u & 0x1FFFFFFFu) - 0x10000000;
+    return nFromHalfway >= -4096 && nFromHalfway <= 4096;
+}
+
+TEST_P(EveryPath, LogisticGivesThePlainBits) {
+    const LaneKernels& kernels = *KernelsFor(GetParam());
+    // Around the ends of where a quick exponential may be used, far outside,
+    // and the numbers of no magnitude.
+    std::vector<float> sums = {0.0f,  -0.0f, 1.0f,   -1.0f,  37.9f,  38.0f, 38.1f, 40.0f, -84.9f,  -85.0f,
+                               -85.1f, -87.0f, -88.0f, -104.0f, -200.0f, 1e30f, -1e30f, kInf, -kInf, kNaN,
+                               1e-40f, -1e-40f};
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> wide(-120.0f, 60.0f), narrow(-6.0f, 6.0f);
+    for (int i = 0; i < 3000; ++i) sums.push_back(i % 2 ? wide(rng) : narrow(rng));
+    // Results close to a halfway point, which call for the C library's exponential.
+    int nNearHalfway = 0;
+    for (int i = 0; i < 2000000 && nNearHalfway < 12; ++i) {
+        const float f = wide(rng);
+        if (NearHalfway(f)) {
+            sums.push_back(f);
+            ++nNearHalfway;
+        }
+    }
+    ASSERT_GE(nNearHalfway, 3);
+    // Thresholds other than 0 for a share, and a count that is no whole number of vectors.
+    sums.push_back(0.5f);
+    std::vector<float> thresholds(sums.size(), 0.0f);
+    for (size_t i = 0; i < thresholds.size(); i += 7) thresholds[i] = 0.25f;
+    const int n = static_cast<int>(sums.size());
+    std::vector<float> out(sums.size() + 16, -1.0f);
+    std::vector<double> outWide(sums.size() + 16, -1.0);
+    kernels.logistic(sums.data(), thresholds.data(), n, out.data(), outWide.data());
+    for (int i = 0; i < n; ++i) {
+        const float fWant = PlainLogistic(sums[static_cast<size_t>(i)], thresholds[static_cast<size_t>(i)]);
+        ASSERT_TRUE(SameValue(fWant, out[static_cast<size_t>(i)])) << "sum " << sums[static_cast<size_t>(i)];
+        // The wide copy holds that float itself.
+        const double wide = outWide[static_cast<size_t>(i)];
+        ASSERT_TRUE(SameValue(fWant, static_cast<float>(wide)));
+        ASSERT_TRUE(std::isnan(wide) || static_cast<double>(static_cast<float>(wide)) == wide) << wide;
+    }
+    // Nothing past the count is written.
+    EXPECT_EQ(-1.0f, out[static_cast<size_t>(n)]);
+    EXPECT_EQ(-1.0, outWide[static_cast<size_t>(n)]);
+    // Without the wide copy, the same floats.
+    std::vector<float> alone(sums.size(), -1.0f);
+    kernels.logistic(sums.data(), thresholds.data(), n, alone.data(), nullptr);
+    EXPECT_TRUE(SameValues(std::vector<float>(out.begin(), out.begin() + n), alone));
+}
+
+// The last update of a call also tells which rows now hold a -0 or a weight
+// that is not finite, among the node lanes only: one such weight per row, in
+// every lane in turn, and others in the padding lanes, which do not count.
+TEST_P(EveryPath, LastUpdateMarksTheRowsThatMarkUnusualRowsWould) {
+    const LaneKernels& kernels = *KernelsFor(GetParam());
+    for (int nLanes : {5, 21, 140}) {
+        const size_t stride = (static_cast<size_t>(nLanes) + kLaneAlign - 1) / kLaneAlign * kLaneAlign;
+        const int nRows = nLanes + 3;
+        std::vector<float> rows(static_cast<size_t>(nRows) * stride, 0.25f), prev(rows.size(), 0.125f);
+        for (int r = 0; r < nLanes; ++r) {
+            const size_t at = static_cast<size_t>(r) * stride + static_cast<size_t>(r);
+            // inf stays inf, a change of -inf makes NaN, and -0 with no change and rd * 0 = -0 stays -0.
+            const float kinds[] = {kInf, 1.0f, -0.0f};
+            rows[at] = kinds[r % 3];
+            prev[at] = r % 3 == 1 ? kInf : rows[at];
+        }
+        for (size_t pad = static_cast<size_t>(nLanes); pad < stride; ++pad)
+            rows[static_cast<size_t>(nLanes) * stride + pad] = kNaN;
+        std::vector<int> order;
+        for (int r = nRows - 1; r >= 0; r -= 1) order.push_back(r);
+        std::vector<double> x(order.size(), 0.0), rd(stride, -0.0);
+        std::vector<uint8_t> flags(static_cast<size_t>(nRows), 7), want(flags.size(), 7);
+        kernels.lastUpdateRows(rows.data(), prev.data(), stride, order.data(), nRows, x.data(), rd.data(), -0.5, nLanes,
+                               flags.data());
+        kernels.markUnusualRows(rows.data(), stride, order.data(), nRows, nLanes, want.data());
+        EXPECT_EQ(want, flags) << nLanes << " lanes";
+        int nMarked = 0;
+        for (uint8_t f : flags) nMarked += f;
+        EXPECT_EQ(nLanes, nMarked) << nLanes << " lanes";
+    }
+}
+
 TEST_P(EveryPath, ForwardPassMatchesTheReference) {
     std::mt19937 rng(5);
     RefNet ref;
@@ -363,11 +458,21 @@ const UnusualCase kUnusual[] = {
     // Infinity times an input of 0 is NaN, which reaches the sum and the update.
     {"InfiniteWeightOnZeroInput", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[1][4] = kInf; }},
     {"NaNWeightOnZeroInput", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[0][8] = kNaN; }},
+    // A row listed for its input of 1 that the first update of a call must
+    // take through the full rule: inf - inf makes the change NaN.
+    {"InfiniteWeightOnInputOfOne", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[1][1] = kInf; }},
     {"InfiniteInput", 0.5f, 0.9f, [](RefNet&, std::vector<float>& in) { in[3] = -kInf; }},
     {"NaNMomentum", 0.5f, kNaN, [](RefNet&, std::vector<float>&) {}},
     {"InfiniteRate", kInf, 0.9f, [](RefNet&, std::vector<float>&) {}},
     // Weights overflow in the first update, and from then on sums, error
     // terms and the rows of inputs of 0 go non-finite.
+    // Past the first sixteen inputs, where the rows are chosen sixteen at a time.
+    {"UnusualRowsAmongManyInputs", 0.5f, 0.9f,
+     [](RefNet& ref, std::vector<float>& in) {
+         for (auto& row : ref.w1) row[18] = row[32] = -0.0f;
+         in[27] = -0.0f;
+         in[37] = 0.0f;
+     }},
     {"WeightsOverflow", 3e38f, 0.9f,
      [](RefNet& ref, std::vector<float>&) {
          for (auto& row : ref.w2)
@@ -381,9 +486,9 @@ TEST_P(UnusualNumbers, GiveTheReferenceBits) {
     const auto& [path, c] = GetParam();
     std::mt19937 rng(23);
     RefNet ref;
-    ref.w1 = RandomMatrix(rng, 5, 12);
+    ref.w1 = RandomMatrix(rng, 5, 40);
     ref.w2 = RandomMatrix(rng, 3, 5);
-    std::vector<float> in = HalfZeroInput(12);
+    std::vector<float> in = HalfZeroInput(40);
     c.prepare(ref, in);
     for (Nodes mode : {Nodes::Unshown, Nodes::Shown}) {
         RefNet want = ref;
