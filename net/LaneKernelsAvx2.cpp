@@ -4,56 +4,19 @@
 
 #include <immintrin.h>
 
+#include "EightFloatLanes.h"
 #include "LaneKernelsImpl.h"
 
 namespace {
 
-struct Avx2Lanes {
+struct Avx2Lanes : EightFloatLanes {
     static constexpr int kWidth = 8;
     static constexpr int kChunkBlocks = 4;
     static constexpr int kWideChunkBlocks = 4;
-    using F = __m256;
-
-    static F Load(const float* p) { return _mm256_loadu_ps(p); }
-    static void Store(float* p, F a) { _mm256_storeu_ps(p, a); }
-    static F Add(F a, F b) { return _mm256_add_ps(a, b); }
-    static void TransposeTile(const float* src, size_t srcStride, float* dst, size_t dstStride) {
-        __m256 r[8], t[8];
-        for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(src + static_cast<size_t>(i) * srcStride);
-        for (int i = 0; i < 8; i += 2) {
-            t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
-            t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
-        }
-        for (int i = 0; i < 8; i += 4) {
-            r[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
-            r[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
-            r[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
-            r[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
-        }
-        for (int k = 0; k < 4; ++k) {
-            _mm256_storeu_ps(dst + static_cast<size_t>(k) * dstStride, _mm256_permute2f128_ps(r[k], r[k + 4], 0x20));
-            _mm256_storeu_ps(dst + static_cast<size_t>(k + 4) * dstStride, _mm256_permute2f128_ps(r[k], r[k + 4], 0x31));
-        }
-    }
 
     static __m256d Low(F a) { return _mm256_cvtps_pd(_mm256_castps256_ps128(a)); }
     static __m256d High(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
     static F Join(__m256d lo, __m256d hi) { return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo)); }
-
-    // Lanes as integer masks, for the check of unusual weights.
-    static F UnusualLanes(F w) {
-        const __m256i bits = _mm256_castps_si256(w);
-        const __m256i negativeZero = _mm256_cmpeq_epi32(bits, _mm256_set1_epi32(static_cast<int>(0x80000000u)));
-        const __m256i exponent = _mm256_and_si256(bits, _mm256_set1_epi32(0x7f800000));
-        const __m256i notFinite = _mm256_cmpeq_epi32(exponent, _mm256_set1_epi32(0x7f800000));
-        return _mm256_castsi256_ps(_mm256_or_si256(negativeZero, notFinite));
-    }
-    static F FirstLanes(int n) {
-        return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    }
-    static F Either(F a, F b) { return _mm256_or_ps(a, b); }
-    static F Both(F a, F b) { return _mm256_and_ps(a, b); }
-    static bool Any(F a) { return !_mm256_testz_si256(_mm256_castps_si256(a), _mm256_castps_si256(a)); }
 
     // w * x multiplies two floats, which double holds exactly, so fusing the
     // addition rounds once just as the separate steps do.

@@ -8,28 +8,11 @@
 # ../shared/real-plates/eu-crops beside the checkout. The network is
 # WORKDIR's trained set.
 set -eu
-[ $# -ge 2 ] && [ $# -le 4 ] || { echo "usage: $0 VELMOR_CLI WORKDIR [held-out|training|all [CROPS_DIR]]" >&2; exit 2; }
 . "$(dirname "$0")/real-crops-part.sh"
-cli=$1 work=$2 part=${3:-held-out} crops=${4:-$(real_plates_default eu-crops)}
-case $part in held-out | training | all) ;; *) echo "$0: the part is held-out, training or all" >&2; exit 2 ;; esac
-if [ ! -f "$crops/truth.tsv" ]; then
-    echo "No real plate crops at $crops (a truth.tsv and pictures/ are expected); nothing measured." >&2
-    exit 3
-fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-copy_trained_set "$work" "$scratch/work"
+crops_setup "$@"
 
 tab=$(printf '\t')
-# A tab is white space to read, which would join an empty field to the next: "-" stands in.
-tail -n +2 "$crops/truth.tsv" | awk -F "$tab" -v OFS="$tab" '{ for (i = 1; i <= NF; i++) if ($i == "") $i = "-"; print }' |
-while IFS="$tab" read -r file band reg inclasses; do
-    case $part in
-    held-out) held_out "$reg" || continue ;;
-    training) held_out "$reg" && continue ;;
-    esac
-    printf '%s\t%s\n' "$crops/pictures/$file" "$reg"
-done >"$scratch/truth"
+part_rows | cut -f1,3 | sed "s|^|$crops/pictures/|" >"$scratch/truth"
 cut -f1 "$scratch/truth" >"$scratch/list"
 # One line per picture; a picture without a plate has no registration.
 "$cli" -C "$scratch/work" plate --json --syntax $(cat "$scratch/list") 2>/dev/null |

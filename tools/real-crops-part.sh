@@ -20,3 +20,36 @@ copy_trained_set() {
     mkdir -p "$2"
     cp "$1"/mlp_s "$1"/mlp2_s.txt "$1"/trained_w12f.mlp "$1"/trained_w23f.mlp "$2/"
 }
+
+# crops_setup "$@": for the scripts over a part of a directory of real plate
+# crops (VELMOR_CLI WORKDIR [held-out|training|all [CROPS_DIR]]): sets cli,
+# work, part and crops, and a scratch directory with a copy of the trained
+# set in scratch/work, removed on exit; refuses other arguments (exit 2) and
+# a directory without truth.tsv (exit 3).
+crops_setup() {
+    [ $# -ge 2 ] && [ $# -le 4 ] || { echo "usage: $0 VELMOR_CLI WORKDIR [held-out|training|all [CROPS_DIR]]" >&2; exit 2; }
+    cli=$1 work=$2 part=${3:-held-out} crops=${4:-$(real_plates_default eu-crops)}
+    case $part in held-out | training | all) ;; *) echo "$0: the part is held-out, training or all" >&2; exit 2 ;; esac
+    if [ ! -f "$crops/truth.tsv" ]; then
+        echo "No real plate crops at $crops (a truth.tsv and pictures/ are expected); nothing measured." >&2
+        exit 3
+    fi
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    copy_trained_set "$work" "$scratch/work"
+}
+
+# part_rows: the rows of $crops/truth.tsv in $part (file, band, registration,
+# in_classes, tab-separated), "-" in place of an empty field: a tab is white
+# space to read, which would join an empty field to the next.
+part_rows() {
+    tail -n +2 "$crops/truth.tsv" |
+        awk -F '\t' -v OFS='\t' '{ for (i = 1; i <= NF; i++) if ($i == "") $i = "-"; print }' |
+        while IFS="$(printf '\t')" read -r file band reg inclasses; do
+            case $part in
+            held-out) held_out "$reg" || continue ;;
+            training) held_out "$reg" && continue ;;
+            esac
+            printf '%s\t%s\t%s\t%s\n' "$file" "$band" "$reg" "$inclasses"
+        done
+}
