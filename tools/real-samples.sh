@@ -28,9 +28,9 @@ list_characters() {
         awk -v pattern="$2" -v key="$3" '{ print $0 "\t" pattern NR ".txt\t" key NR }'
 }
 tab=$(printf '\t')
-tail -n +2 "$crops/truth.tsv" | awk -F "$tab" -v OFS="$tab" '{ for (i = 1; i <= NF; i++) if ($i == "") $i = "-"; print }' >"$scratch/truth"
+part=training
+part_rows >"$scratch/truth"
 while IFS="$tab" read -r file band reg inclasses; do
-    held_out "$reg" && continue
     [ "$band" = "-" ] && band=
     rm -rf "$scratch/cut" "$scratch/work/konverzija"
     mkdir "$scratch/work/konverzija"
