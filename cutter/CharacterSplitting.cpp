@@ -440,16 +440,14 @@ std::vector<Glyph> RegistrationGlyphs(const RowInk& ink, cv::Mat& labels, const 
                           score);
 }
 
-double RowChroma(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma) {
+std::vector<double> GlyphChroma(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma) {
     std::vector<double> glyphChroma;
     for (const Glyph& g : glyphs) glyphChroma.push_back(MeanOver(chroma, labels, g));
-    return glyphChroma.empty() ? 0.0 : Median(glyphChroma);
+    return glyphChroma;
 }
 
-std::vector<Glyph> WithoutEmblems(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma,
+std::vector<Glyph> WithoutEmblems(const std::vector<Glyph>& glyphs, const std::vector<double>& glyphChroma,
                                   int nGroundRight) {
-    std::vector<double> glyphChroma;
-    for (const Glyph& g : glyphs) glyphChroma.push_back(MeanOver(chroma, labels, g));
     const double fColourful = std::max(45.0, 2.5 * Median(glyphChroma));
     std::vector<Glyph> kept;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {

@@ -84,13 +84,13 @@ std::vector<Glyph> CutIntoParts(const Glyph& g, const std::vector<double>& colum
 /// into labels; with a score, split by reading.
 std::vector<Glyph> RegistrationGlyphs(const RowInk& ink, cv::Mat& labels, const CharacterScore& score);
 
-/// The median over glyphs of their mean chroma (brightest less darkest channel).
-double RowChroma(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma);
+/// Each glyph's mean chroma (the brightest less the darkest channel).
+std::vector<double> GlyphChroma(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma);
 
-/// The glyphs that are characters: emblems are coloured (chroma, the
-/// brightest less the darkest channel) where characters are black or grey,
+/// The glyphs that are characters: emblems are coloured (glyphChroma, each
+/// glyph's as GlyphChroma gives it) where characters are black or grey,
 /// and what reaches past nGroundRight is the holder.
-std::vector<Glyph> WithoutEmblems(const std::vector<Glyph>& glyphs, const cv::Mat& labels, const cv::Mat& chroma,
+std::vector<Glyph> WithoutEmblems(const std::vector<Glyph>& glyphs, const std::vector<double>& glyphChroma,
                                   int nGroundRight);
 
 /// The group of each character of a row (its boxes left to right), counted

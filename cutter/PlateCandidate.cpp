@@ -87,16 +87,18 @@ void ReadStraightPlate(const StraightPlate& straight, const CharacterScore& scor
     std::vector<Glyph> glyphs = RegistrationGlyphs(*ink, labels, score);
     cv::Mat chroma;
     cv::subtract(brightness.value, brightness.low, chroma);
+    std::vector<double> glyphChroma = GlyphChroma(glyphs, labels, chroma);
     // Red, green or blue characters on white are hardly darker than the
     // ground in its brightest channel; in its darkest they are as dark as black.
-    if (RowChroma(glyphs, labels, chroma) > kColouredRow && WhiteGround(channels, nInkLeft, straight.nGroundRight)) {
+    if (Median(glyphChroma) > kColouredRow && WhiteGround(channels, nInkLeft, straight.nGroundRight)) {
         if (std::optional<RowInk> darkest = FindRowInk(brightness.low, nInkLeft)) {
             ink = std::move(darkest);
             glyphs = RegistrationGlyphs(*ink, labels, score);
+            glyphChroma = GlyphChroma(glyphs, labels, chroma);
         }
     }
     const RowTally tally =
-        LayOutRegistration(WithoutEmblems(glyphs, labels, chroma, straight.nGroundRight), labels, *ink, candidate);
+        LayOutRegistration(WithoutEmblems(glyphs, glyphChroma, straight.nGroundRight), labels, *ink, candidate);
 
     if (band.Found()) {
         BandLetters letters = CutBandLetters(plate, band, score);

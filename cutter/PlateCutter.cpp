@@ -30,6 +30,9 @@ constexpr int kLevelledWeight = 3;
 constexpr double kDarkMiddle = 120.0;
 constexpr double kTurnedSure = 0.75;
 
+// A picture at least twice as wide as tall is taken for a tight crop of one plate.
+bool IsTightCrop(const cv::Mat& picture) { return picture.cols >= 2 * picture.rows; }
+
 // The picture as the stages see it: BGR, top row first, at most kWorkSide on
 // its longer side; fScale is its size over the original's.
 cv::Mat WorkPicture(const std::uint32_t* pPixels, int nWidth, int nHeight, double& fScale) {
@@ -60,8 +63,7 @@ CutResult CutWork(const cv::Mat& work, const CharacterScore& score, PlateCut& cu
     // which the row's grouping takes for characters of different lines: it
     // is read levelled, and counts as much as the regions found in it, which
     // share its slant.
-    const bool bCrop = work.cols >= 2 * work.rows;
-    const std::optional<RowSlopes> slope = bCrop ? RowSlope(work) : std::nullopt;
+    const std::optional<RowSlopes> slope = IsTightCrop(work) ? RowSlope(work) : std::nullopt;
     const bool bSlanted = slope && std::max(std::abs(slope->fTop), std::abs(slope->fBottom)) > kLevelSlope;
     std::vector<Candidate> candidates{
         ReadQuad(work, bSlanted ? LevelledWholePicture(work, *slope) : WholePicture(work), 0.0, {})};
@@ -89,13 +91,11 @@ CutResult CutWork(const cv::Mat& work, const CharacterScore& score, PlateCut& cu
     return CutResult::Ok;
 }
 
-// Whether a tight crop may be of a plate with light characters on a dark
-// ground: the middle of the crop, where the ground lies around the
+// Whether a tight crop (its luma) may be of a plate with light characters
+// on a dark ground: the middle of the crop, where the ground lies around the
 // characters, is mostly dark.
-bool DarkMiddle(const cv::Mat& crop) {
-    cv::Mat grey;
-    cv::cvtColor(crop, grey, cv::COLOR_BGR2GRAY);
-    const cv::Mat middle = grey(cv::Rect(crop.cols / 10, crop.rows / 5, crop.cols * 8 / 10, crop.rows * 3 / 5));
+bool DarkMiddle(const cv::Mat& grey) {
+    const cv::Mat middle = grey(cv::Rect(grey.cols / 10, grey.rows / 5, grey.cols * 8 / 10, grey.rows * 3 / 5));
     if (middle.empty()) return false;
     long nDark = 0;
     for (int y = 0; y < middle.rows; ++y) {
@@ -105,11 +105,9 @@ bool DarkMiddle(const cv::Mat& crop) {
     return 2 * nDark > static_cast<long>(middle.total());
 }
 
-// The crop's luma turned over, in three equal channels: light characters
-// on any dark ground become dark ones on a light grey ground.
-cv::Mat InvertedLuma(const cv::Mat& crop) {
-    cv::Mat grey;
-    cv::cvtColor(crop, grey, cv::COLOR_BGR2GRAY);
+// A luma turned over, in three equal channels: light characters on any
+// dark ground become dark ones on a light grey ground.
+cv::Mat InvertedLuma(const cv::Mat& grey) {
     cv::Mat inverted = 255 - grey, bgr;
     cv::cvtColor(inverted, bgr, cv::COLOR_GRAY2BGR);
     return bgr;
@@ -130,9 +128,13 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
     CutResult result = CutWork(work, score, cut);
     // A dark crop may hold light characters: read turned over too, and kept
     // where the reader knows its characters better.
-    if (score && grounds == Grounds::DarkToo && work.cols >= 2 * work.rows && DarkMiddle(work)) {
+    if (score && grounds == Grounds::DarkToo && IsTightCrop(work)) {
+        cv::Mat grey;
+        cv::cvtColor(work, grey, cv::COLOR_BGR2GRAY);
         PlateCut turned;
-        const double fTurned = CutWork(InvertedLuma(work), score, turned) == CutResult::Ok ? MeanScore(turned, score) : 0.0;
+        const double fTurned = DarkMiddle(grey) && CutWork(InvertedLuma(grey), score, turned) == CutResult::Ok
+                                   ? MeanScore(turned, score)
+                                   : 0.0;
         if (fTurned >= kTurnedSure && (result != CutResult::Ok || fTurned > MeanScore(cut, score))) {
             cut = std::move(turned);
             result = CutResult::Ok;
