@@ -23,10 +23,24 @@
 // LaneKernels, which then take the place of the plain loops here.
 
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "LaneKernels.h"
 #include "NetArithmetic.h"
+
+namespace {
+
+// A weight that is -0 or not finite, told by its bits: an input of 0 does
+// not leave such a weight as it is. In the unit's anonymous namespace, as
+// everything here is compiled for the unit's own instruction set.
+inline bool IsUnusualWeight(float w) {
+    uint32_t u;
+    __builtin_memcpy(&u, &w, sizeof u);
+    return (u == 0x80000000u) | ((u & 0x7f800000u) == 0x7f800000u);
+}
+
+}  // namespace
 
 template <class L>
 struct LaneLoops {
@@ -280,14 +294,9 @@ struct LaneLoops {
         for (int i = 0; i < nRows; ++i) {
             const int r = order ? order[i] : i;
             const float* w = rows + static_cast<size_t>(r) * stride;
-            uint32_t nFound = 0;
-            for (int n = 0; n < nLanes; ++n) {
-                uint32_t u;
-                __builtin_memcpy(&u, w + n, sizeof u);
-                nFound |= static_cast<uint32_t>(u == 0x80000000u) |
-                          static_cast<uint32_t>((u & 0x7f800000u) == 0x7f800000u);
-            }
-            flags[r] = nFound != 0;
+            bool bFound = false;
+            for (int n = 0; n < nLanes; ++n) bFound |= IsUnusualWeight(w[n]);
+            flags[r] = bFound;
         }
     }
 

@@ -2,8 +2,6 @@
 // vector keep the loops simple enough for the compiler to vectorise with the
 // baseline instruction set.
 
-#include <cstdint>
-
 #include "LaneKernelsImpl.h"
 
 namespace {
@@ -36,11 +34,7 @@ struct PortableLanes {
     // Lanes as 0 or 1, for the check of unusual weights.
     static F UnusualLanes(const F& w) {
         F a;
-        for (int i = 0; i < kWidth; ++i) {
-            uint32_t u;
-            __builtin_memcpy(&u, &w.v[i], sizeof u);
-            a.v[i] = static_cast<float>((u == 0x80000000u) | ((u & 0x7f800000u) == 0x7f800000u));
-        }
+        for (int i = 0; i < kWidth; ++i) a.v[i] = static_cast<float>(IsUnusualWeight(w.v[i]));
         return a;
     }
     static F FirstLanes(int n) {
