@@ -11,13 +11,8 @@ set -eu
 [ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: $0 VELMOR_CLI WORKDIR [PHOTOS_DIR]" >&2; exit 2; }
 . "$(dirname "$0")/real-crops-part.sh"
 cli=$1 work=$2 photos=${3:-$(real_plates_default car-photos-br)}
-if [ ! -f "$photos/truth.tsv" ]; then
-    echo "No car photos at $photos (a truth.tsv and pictures/ are expected); nothing measured." >&2
-    exit 3
-fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-copy_trained_set "$work" "$scratch/work"
+require_truth "$photos" "car photos" "nothing measured"
+scratch_with_trained_set "$work"
 tail -n +2 "$photos/truth.tsv" | cut -f1 | sed "s|^|$photos/pictures/|" >"$scratch/list"
 # One process reads every photo, as a user's batch would; failures are counted, not fatal.
 # shellcheck disable=SC2046

@@ -12,13 +12,11 @@
 # PHOTOS_DIR defaults to ../shared/real-plates/car-photos-br beside the checkout.
 set -eu
 [ $# -ge 1 ] || { echo "usage: $0 VELMOR_DETECT [PHOTOS_DIR [velmor-detect options...]]" >&2; exit 2; }
+. "$(dirname "$0")/real-crops-part.sh"
 detect=$1
-photos=${2:-$(cd "$(dirname "$0")/../.." && pwd)/shared/real-plates/car-photos-br}
+photos=${2:-$(real_plates_default car-photos-br)}
 [ $# -ge 2 ] && shift 2 || shift 1
-if [ ! -f "$photos/truth.tsv" ]; then
-    echo "No car photos at $photos (a truth.tsv and pictures/ are expected); nothing measured." >&2
-    exit 3
-fi
+require_truth "$photos" "car photos" "nothing measured"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -21,6 +21,22 @@ copy_trained_set() {
     cp "$1"/mlp_s "$1"/mlp2_s.txt "$1"/trained_w12f.mlp "$1"/trained_w23f.mlp "$2/"
 }
 
+# require_truth DIR WHAT OUTCOME: stops with exit 3, saying so, when DIR
+# (a set of WHAT) holds no truth.tsv; OUTCOME says what is then not done.
+require_truth() {
+    [ -f "$1/truth.tsv" ] && return 0
+    echo "No $2 at $1 (a truth.tsv and pictures/ are expected); $3." >&2
+    exit 3
+}
+
+# scratch_with_trained_set WORKDIR: sets scratch to a new directory, removed
+# on exit, that holds a copy of WORKDIR's trained set in scratch/work.
+scratch_with_trained_set() {
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    copy_trained_set "$1" "$scratch/work"
+}
+
 # crops_setup "$@": for the scripts over a part of a directory of real plate
 # crops (VELMOR_CLI WORKDIR [held-out|training|all [CROPS_DIR]]): sets cli,
 # work, part and crops, and a scratch directory with a copy of the trained
@@ -30,13 +46,8 @@ crops_setup() {
     [ $# -ge 2 ] && [ $# -le 4 ] || { echo "usage: $0 VELMOR_CLI WORKDIR [held-out|training|all [CROPS_DIR]]" >&2; exit 2; }
     cli=$1 work=$2 part=${3:-held-out} crops=${4:-$(real_plates_default eu-crops)}
     case $part in held-out | training | all) ;; *) echo "$0: the part is held-out, training or all" >&2; exit 2 ;; esac
-    if [ ! -f "$crops/truth.tsv" ]; then
-        echo "No real plate crops at $crops (a truth.tsv and pictures/ are expected); nothing measured." >&2
-        exit 3
-    fi
-    scratch=$(mktemp -d)
-    trap 'rm -rf "$scratch"' EXIT
-    copy_trained_set "$work" "$scratch/work"
+    require_truth "$crops" "real plate crops" "nothing measured"
+    scratch_with_trained_set "$work"
 }
 
 # part_rows: the rows of $crops/truth.tsv in $part (file, band, registration,

@@ -11,14 +11,9 @@ set -eu
 [ $# -ge 3 ] && [ $# -le 4 ] || { echo "usage: $0 VELMOR_CLI WORKDIR OUT_DIR [CROPS_DIR]" >&2; exit 2; }
 . "$(dirname "$0")/real-crops-part.sh"
 cli=$1 work=$2 out=$3 crops=${4:-$(real_plates_default eu-crops)}
-if [ ! -f "$crops/truth.tsv" ]; then
-    echo "No real plate crops at $crops (a truth.tsv and pictures/ are expected); no samples written." >&2
-    exit 3
-fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+require_truth "$crops" "real plate crops" "no samples written"
+scratch_with_trained_set "$work"
 mkdir -p "$out" "$scratch/chars"
-copy_trained_set "$work" "$scratch/work"
 
 chars() { printf %s "$1" | LC_ALL=C tr -d '\200-\277' | wc -c; }
 # list_characters TEXT PATTERN_PREFIX KEY_PREFIX: one line per character of
