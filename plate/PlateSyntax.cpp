@@ -201,9 +201,13 @@ void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (!IsLookAlike(read[i])) continue;
         const GroupMakeUp group = MakeUpOfGroup(read, groups, i);
-        if (group.nOthers > 0 || (group.nDigits > 0) == (group.nLetters > 0)) continue;
-        if (group.nDigits > 0) DigitPositions(strReg, i, i);
-        else LetterPositions(strReg, i, i);
+        if (group.nOthers > 0 || (group.nDigits > 0 && group.nLetters > 0)) continue;
+        // A group of look-alikes only (110, 10) is read as digits when it
+        // holds two or more: groups of O and I alone hardly occur on plates.
+        const bool bLookAlikesOnly = group.nDigits == 0 && group.nLetters == 0;
+        if (bLookAlikesOnly && std::count(groups.begin(), groups.end(), groups[i]) < 2) continue;
+        if (group.nLetters > 0) LetterPositions(strReg, i, i);
+        else DigitPositions(strReg, i, i);
     }
 }
 

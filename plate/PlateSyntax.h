@@ -15,8 +15,9 @@ void CheckPlateSyntax(std::string& strCode, std::string& strReg);
 /// runs of characters between spaces, hyphens or emblems): in a group whose
 /// other characters are all digits an "I" becomes "1" and an "O" becomes
 /// "0"; in one whose other characters are all letters the reverse. A group
-/// of mixed or look-alike characters only is left alone, and so is a
-/// registration whose groups do not match it in length.
+/// of two or more look-alikes only is read as digits. A group of mixed
+/// characters or of one look-alike is left alone, and so is a registration
+/// whose groups do not match it in length.
 void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups);
 
 /// The characters the recogniser confuses across kinds: 0 and O, 1 and I.

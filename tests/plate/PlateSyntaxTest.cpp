@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, LookAlikesByGroup, ::testing::Values(
     GroupCase{"EveryLookAlikeOfAGroup", "M0O88RT", {0, 1, 1, 1, 1, 2, 2}, "M0088RT"},
     GroupCase{"CaronLettersAreLetters", S_CARON "0", {0, 0}, S_CARON "O"},
     GroupCase{"MixedGroupIsLeftAlone", "AB12OCD", {0, 0, 1, 1, 1, 1, 1}, "AB12OCD"},
-    GroupCase{"LookAlikesAloneAreLeftAlone", "O1I0", {0, 0, 0, 0}, "O1I0"},
+    // 9-110-BEN: a group of look-alikes only is a group of digits.
+    GroupCase{"LookAlikesOnlyAreDigits", "9IIOBEN", {0, 1, 1, 1, 2, 2, 2}, "9110BEN"},
     GroupCase{"OneCharacterGroupIsLeftAlone", "O1234", {0, 1, 1, 1, 1}, "O1234"},
     GroupCase{"UnknownCharacterLeavesItsGroup", "?O12", {0, 0, 0, 0}, "?O12"},
     GroupCase{"GroupsOfAnotherLength", "A0BC", {0, 0, 0}, "A0BC"},
