@@ -158,10 +158,12 @@ std::optional<RowInk> FindRowInk(const cv::Mat& value, int nZoneLeft) {
 namespace {
 
 // A caron over a capital: a small mark wholly above the row's top, close
-// over it, wider than tall.
+// over it, wider than tall, but narrower than a letter and drawn with
+// strokes: a line a pixel or two thick is the edge of a plate's frame.
 bool MayBeCaron(const cv::Rect& box, double fRowTop, double fHeight) {
     return box.y + box.height <= fRowTop + 0.05 * fHeight && box.y >= fRowTop - 0.45 * fHeight &&
-           box.height <= 0.3 * fHeight && box.width >= 0.2 * fHeight && box.width >= box.height;
+           box.height <= 0.3 * fHeight && box.height >= 0.08 * fHeight && box.width >= 0.2 * fHeight &&
+           box.width <= 0.6 * fHeight && box.width >= box.height;
 }
 
 }  // namespace

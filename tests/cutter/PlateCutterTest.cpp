@@ -291,6 +291,22 @@ TEST(CutPlate, KeepsTheCaronOfACapitalWithItsLetter) {
     EXPECT_TRUE(HasGapUnderItsTop(cut.registration[5])) << "Z with caron";
 }
 
+// Short thin lines above the row (the edge of a frame, a scratch) are no
+// carons: taken with a letter, they shrink it in its picture.
+TEST(CutPlate, LeavesThinLinesAboveTheRowToThemselves) {
+    QImage picture = TextCrop(QStringLiteral("SZR318"), 0.0);
+    QPainter painter(&picture);
+    for (int x = 120; x < 400; x += 25) painter.fillRect(QRect(x, 20, 18, 2), Qt::black);
+    painter.end();
+    PlateCut cut;
+    ASSERT_EQ(CutResult::Ok, Cut(picture, cut));
+    ASSERT_EQ(6u, cut.registration.size());
+    for (std::size_t i = 0; i < cut.registration.size(); ++i) {
+        EXPECT_FALSE(HasGapUnderItsTop(cut.registration[i])) << "character " << i;
+        ExpectLaidOut(cut.registration[i], "character " + std::to_string(i));
+    }
+}
+
 // A crop of a plate photographed at an angle: its slanted row is levelled
 // and cut into all its characters.
 TEST(CutPlate, LevelsTheSlantedRowOfATightCrop) {
