@@ -307,6 +307,8 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
     for (const Component* c : line->tall) {
         const double x = c->box.x + c->box.width / 2.0, h = line->HeightAt(x);
         if (c->box.height < 0.45 * h || c->box.height > 1.15 * h) continue;
+        // A squat mark of half the row's height is a seal or a sticker.
+        if (c->box.height < 0.65 * h && c->box.width >= 0.8 * c->box.height) continue;
         if (std::abs(c->box.y + c->box.height - line->BottomAt(x)) > 0.15 * h) continue;
         if (c->box.y < line->TopAt(x) - 0.15 * h) continue;
         if (c->box.width > fMaxWidthRatio * h * 4.2) continue;

@@ -307,6 +307,53 @@ TEST(CutPlate, LeavesThinLinesAboveTheRowToThemselves) {
     }
 }
 
+// The middle of the widest run of columns without ink between inked ones.
+int MiddleOfWidestGap(const QImage& picture) {
+    std::vector<bool> inked(picture.width(), false);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height() && !inked[x]; ++y) inked[x] = qGray(picture.pixel(x, y)) < 128;
+    int nBest = 0, nMiddle = -1, nRunStart = -1;
+    for (int x = 0; x < picture.width(); ++x) {
+        if (!inked[x]) continue;
+        if (nRunStart >= 0 && x - nRunStart > nBest) {
+            nBest = x - nRunStart;
+            nMiddle = (nRunStart + x) / 2;
+        }
+        nRunStart = x + 1;
+    }
+    return nMiddle;
+}
+
+// A round seal between the groups, half as tall as the characters, is no
+// character; neither is a sticker stacked over it.
+TEST(CutPlate, PassesOverSealsBetweenGroups) {
+    QImage picture = TextCrop(QStringLiteral("EUN    B94"), 0.0);
+    const int x = MiddleOfWidestGap(picture);
+    ASSERT_GT(x, 0);
+    int nTop = picture.height(), nBottom = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int c = 0; c < picture.width(); ++c)
+            if (qGray(picture.pixel(c, y)) < 128) {
+                nTop = std::min(nTop, y);
+                nBottom = std::max(nBottom, y);
+            }
+    const double h = nBottom - nTop;
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    // As on a photographed plate: the seal reaching a little below the row,
+    // a sticker over it reaching a little above.
+    painter.drawEllipse(QRectF(x - 0.3 * h, nBottom + 0.05 * h - 0.6 * h, 0.6 * h, 0.6 * h));
+    painter.drawEllipse(QRectF(x - 0.2 * h, nTop - 0.05 * h, 0.4 * h, 0.4 * h));
+    painter.end();
+    // Cropped as tight as a photographed plate: the row fills two thirds.
+    picture = picture.copy(0, nTop - static_cast<int>(0.25 * h), picture.width(), static_cast<int>(1.5 * h));
+    PlateCut cut;
+    ASSERT_EQ(CutResult::Ok, Cut(picture, cut));
+    EXPECT_EQ(6u, cut.registration.size());
+}
+
 // A crop of a plate photographed at an angle: its slanted row is levelled
 // and cut into all its characters.
 TEST(CutPlate, LevelsTheSlantedRowOfATightCrop) {
