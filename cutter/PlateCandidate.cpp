@@ -70,6 +70,20 @@ RowTally LayOutRegistration(const std::vector<Glyph>& characters, const cv::Mat&
     return tally;
 }
 
+// The corners of a box of the straightened plate, in the picture.
+Quad InPicture(const cv::Rect& box, const cv::Mat& toPicture) {
+    const std::vector<cv::Point2f> corners{
+        {static_cast<float>(box.x), static_cast<float>(box.y)},
+        {static_cast<float>(box.x + box.width), static_cast<float>(box.y)},
+        {static_cast<float>(box.x + box.width), static_cast<float>(box.y + box.height)},
+        {static_cast<float>(box.x), static_cast<float>(box.y + box.height)}};
+    std::vector<cv::Point2f> mapped;
+    cv::perspectiveTransform(corners, mapped, toPicture);
+    Quad quad;
+    std::copy(mapped.begin(), mapped.end(), quad.p.begin());
+    return quad;
+}
+
 // Reads a straightened plate: the band's letters and the characters right of it.
 void ReadStraightPlate(const StraightPlate& straight, const CharacterScore& score, Candidate& candidate) {
     const cv::Mat& plate = straight.picture;
@@ -97,8 +111,13 @@ void ReadStraightPlate(const StraightPlate& straight, const CharacterScore& scor
             glyphChroma = GlyphChroma(glyphs, labels, chroma);
         }
     }
-    const RowTally tally =
-        LayOutRegistration(WithoutEmblems(glyphs, glyphChroma, straight.nGroundRight), labels, *ink, candidate);
+    const std::vector<Glyph> characters = WithoutEmblems(glyphs, glyphChroma, straight.nGroundRight);
+    const RowTally tally = LayOutRegistration(characters, labels, *ink, candidate);
+    if (!characters.empty()) {
+        cv::Rect row = characters.front().box;
+        for (const Glyph& g : characters) row |= g.box;
+        candidate.row = InPicture(row, straight.toPicture);
+    }
 
     if (band.Found()) {
         BandLetters letters = CutBandLetters(plate, band, score);

@@ -22,6 +22,7 @@ struct Candidate {
     double fScore = -1.0;    ///< how plate-like the reading is; negative when nothing could be read
     bool bBand = false;      ///< a blue band at the left: a plate, even without characters
     double fBandRoom = 0.0;  ///< room left of the quad for a band, in plate rows
+    Quad row;                ///< the box around the registration's characters, in the picture
 };
 
 /// Straightens the region of quad in picture (BGR) with fBandRoom plate rows

@@ -87,6 +87,8 @@ CutResult CutWork(const cv::Mat& work, const CharacterScore& score, PlateCut& cu
     for (int i = 0; i < 4; ++i) {
         cut.corners[2 * i] = best.quad.p[i].x;
         cut.corners[2 * i + 1] = best.quad.p[i].y;
+        cut.rowCorners[2 * i] = best.row.p[i].x;
+        cut.rowCorners[2 * i + 1] = best.row.p[i].y;
     }
     return CutResult::Ok;
 }
@@ -142,6 +144,7 @@ CutResult Cut(const std::uint32_t* pPixels, int nWidth, int nHeight, const Chara
     }
     if (result != CutResult::Ok) return result;
     for (float& f : cut.corners) f = static_cast<float>(f / fScale);
+    for (float& f : cut.rowCorners) f = static_cast<float>(f / fScale);
     return result;
 }
 

@@ -40,6 +40,9 @@ struct PlateCut {
     /// Corners of the plate in picture coordinates (x, y from the top-left
     /// pixel): top-left, top-right, bottom-right, bottom-left.
     std::array<float, 8> corners{};
+    /// Corners of the box around the registration's characters, in the same
+    /// coordinates and order.
+    std::array<float, 8> rowCorners{};
 };
 
 /// How surely a reader knows a cut character, from 0 (not at all) to 1.

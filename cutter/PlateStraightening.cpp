@@ -25,6 +25,7 @@ std::optional<StraightPlate> StraightenPlate(const cv::Mat& picture, const Quad&
     StraightPlate plate;
     cv::warpPerspective(picture, plate.picture, warp, cv::Size(nRoom + 2 * nMargin + nGroundWidth, kPlateRows + 2 * nMargin),
                         cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    plate.toPicture = cv::getPerspectiveTransform(target, quad.p.data());
     plate.nGroundLeft = nRoom + nMargin;
     // Characters end inside the ground; the holder and border lie beyond.
     plate.nGroundRight = nRoom + nGroundWidth + nMargin + nMargin / 2;

@@ -25,6 +25,7 @@ struct StraightPlate {
     cv::Mat picture;   ///< BGR, kPlateRows + 2 margins tall
     int nGroundLeft;   ///< the ground's first column
     int nGroundRight;  ///< the column characters end before: the holder and border lie beyond
+    cv::Mat toPicture;  ///< the perspective transform (3 x 3) from the plate back into the picture
 };
 
 /// The region of quad in picture (BGR) warped so that its sides are

@@ -12,6 +12,39 @@ constexpr double kWholePictureBonus = 0.1;
 constexpr double kBandBonus = 0.1;
 // Share of a detector's box added on each side before it is cut.
 constexpr double kRegionWidening = 0.3;
+// The plate around a row of characters, in the row's heights: the ground
+// above and below it, and beside it.
+constexpr double kGroundOverRow = 0.45;
+constexpr double kGroundBesideRow = 0.5;
+// A plate outline larger than this many times the plate around its row is
+// the region the cutter was given, not the plate's own ground.
+constexpr double kLooseOutline = 1.5;
+
+double QuadArea(const std::array<float, 8>& c) {
+    double fTwice = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        fTwice += static_cast<double>(c[2 * i]) * c[2 * j + 1] - static_cast<double>(c[2 * j]) * c[2 * i + 1];
+    }
+    return std::abs(fTwice) / 2;
+}
+
+// The plate around the cut's row of characters: its box widened along its
+// own sides by the ground a plate has around its characters.
+std::array<float, 8> PlateAroundRow(const std::array<float, 8>& row) {
+    const cv::Point2f p0(row[0], row[1]), p1(row[2], row[3]), p2(row[4], row[5]), p3(row[6], row[7]);
+    const float fWidth = static_cast<float>(cv::norm(p1 - p0)), fHeight = static_cast<float>(cv::norm(p3 - p0));
+    if (fWidth <= 0 || fHeight <= 0) return row;
+    const cv::Point2f across = (p1 - p0) / fWidth * static_cast<float>(kGroundBesideRow * fHeight);
+    const cv::Point2f down = (p3 - p0) / fHeight * static_cast<float>(kGroundOverRow * fHeight);
+    const cv::Point2f q[4] = {p0 - across - down, p1 + across - down, p2 + across + down, p3 - across + down};
+    std::array<float, 8> plate{};
+    for (int i = 0; i < 4; ++i) {
+        plate[2 * i] = q[i].x;
+        plate[2 * i + 1] = q[i].y;
+    }
+    return plate;
+}
 
 // The smallest upright box around a cut plate's corners.
 cv::Rect CornerBox(const PlateCut& cut) {
@@ -91,7 +124,13 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
     for (int i = 0; i < 4; ++i) {
         found.cut.corners[2 * i] += static_cast<float>(box.x);
         found.cut.corners[2 * i + 1] += static_cast<float>(box.y);
+        found.cut.rowCorners[2 * i] += static_cast<float>(box.x);
+        found.cut.rowCorners[2 * i + 1] += static_cast<float>(box.y);
     }
+    // Where the cutter found no ground of the plate's own in the region, the
+    // plate is told by its characters.
+    const std::array<float, 8> aroundRow = PlateAroundRow(found.cut.rowCorners);
+    if (QuadArea(found.cut.corners) > kLooseOutline * QuadArea(aroundRow)) found.cut.corners = aroundRow;
     return found.fCharacterConfidence >= kPlateCharacterConfidence;
 }
 

@@ -354,6 +354,26 @@ TEST(CutPlate, PassesOverSealsBetweenGroups) {
     EXPECT_EQ(6u, cut.registration.size());
 }
 
+// The row's corners frame the characters in the picture's own pixels,
+// also where the picture is reduced to be read.
+TEST(CutPlate, GivesTheCornersOfTheRowOfCharacters) {
+    for (const int nScale : {1, 4}) {
+        const QImage crop = TextCrop(QStringLiteral("KT 5890"), 0.0);
+        const QImage picture = crop.scaled(crop.size() * nScale);
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+        PlateCut cut;
+        ASSERT_EQ(CutResult::Ok, Cut(picture, cut)) << nScale;
+        const float fSlack = 0.06f * ink.height();
+        EXPECT_NEAR(cut.rowCorners[0], ink.left(), fSlack) << nScale;
+        EXPECT_NEAR(cut.rowCorners[1], ink.top(), fSlack) << nScale;
+        EXPECT_NEAR(cut.rowCorners[4], ink.right() + 1, fSlack) << nScale;
+        EXPECT_NEAR(cut.rowCorners[5], ink.bottom() + 1, fSlack) << nScale;
+    }
+}
+
 // A crop of a plate photographed at an angle: its slanted row is levelled
 // and cut into all its characters.
 TEST(CutPlate, LevelsTheSlantedRowOfATightCrop) {

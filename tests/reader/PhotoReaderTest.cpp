@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -147,6 +148,42 @@ TEST_F(PhotoReaderTest, ReadsLightCharactersOnADarkGround) {
         EXPECT_EQ(photo.plates.front().reading.strRegistration, "CHB9693")
             << ink.name().toStdString() << " on " << ground.name().toStdString();
     }
+}
+
+// Characters on a light car body with no rim of their own: the outline is
+// the plate around the characters, not the whole light body or the region
+// the detector proposed.
+TEST_F(PhotoReaderTest, OutlinesAPlateWithoutARimAroundItsCharacters) {
+    QImage scene(1280, 720, QImage::Format_RGB32);
+    scene.fill(QColor(90, 95, 100));
+    QPainter painter(&scene);
+    painter.fillRect(QRect(300, 200, 680, 400), QColor(235, 235, 230));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setBold(true);
+    font.setPixelSize(44);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QString strText = QStringLiteral("KL 3874");
+    const QRect text = QFontMetrics(font).tightBoundingRect(strText).translated(540, 420);
+    painter.drawText(540, 420, strText);
+    painter.end();
+    const PhotoReading photo = Read(scene, false);
+    ASSERT_EQ(photo.result, CutResult::Ok);
+    const FoundPlate& best = photo.plates.front();
+    EXPECT_EQ(best.reading.strRegistration, "KL3874");
+    float fLeft = 1e9f, fRight = -1e9f, fTop = 1e9f, fBottom = -1e9f;
+    for (int i = 0; i < 4; ++i) {
+        fLeft = std::min(fLeft, best.cut.corners[2 * i]);
+        fRight = std::max(fRight, best.cut.corners[2 * i]);
+        fTop = std::min(fTop, best.cut.corners[2 * i + 1]);
+        fBottom = std::max(fBottom, best.cut.corners[2 * i + 1]);
+    }
+    EXPECT_LE(fLeft, text.left());
+    EXPECT_GE(fRight, text.right());
+    EXPECT_LE(fTop, text.top());
+    EXPECT_GE(fBottom, text.bottom());
+    EXPECT_LE((fRight - fLeft) * (fBottom - fTop), 3.0f * text.width() * text.height())
+        << "outline " << fLeft << ", " << fTop << " to " << fRight << ", " << fBottom;
 }
 
 TEST_F(PhotoReaderTest, RefusesMissingPixels) {
