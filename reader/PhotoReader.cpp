@@ -4,68 +4,16 @@
 #include <cmath>
 
 #include "CharacterClasses.h"
+#include "PlateOutline.h"
 
 namespace {
 
 // Raises of a reading's rank among the readings of a photo.
 constexpr double kWholePictureBonus = 0.1;
 constexpr double kBandBonus = 0.1;
+constexpr double kMostOfThePhoto = 0.5;
 // Share of a detector's box added on each side before it is cut.
 constexpr double kRegionWidening = 0.3;
-// The plate around a row of characters, in the row's heights: the ground
-// above and below it, and beside it.
-constexpr double kGroundOverRow = 0.45;
-constexpr double kGroundBesideRow = 0.5;
-// A plate outline larger than this many times the plate around its row is
-// the region the cutter was given, not the plate's own ground.
-constexpr double kLooseOutline = 1.5;
-
-double QuadArea(const std::array<float, 8>& c) {
-    double fTwice = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        const int j = (i + 1) % 4;
-        fTwice += static_cast<double>(c[2 * i]) * c[2 * j + 1] - static_cast<double>(c[2 * j]) * c[2 * i + 1];
-    }
-    return std::abs(fTwice) / 2;
-}
-
-// The plate around the cut's row of characters: its box widened along its
-// own sides by the ground a plate has around its characters.
-std::array<float, 8> PlateAroundRow(const std::array<float, 8>& row) {
-    const cv::Point2f p0(row[0], row[1]), p1(row[2], row[3]), p2(row[4], row[5]), p3(row[6], row[7]);
-    const float fWidth = static_cast<float>(cv::norm(p1 - p0)), fHeight = static_cast<float>(cv::norm(p3 - p0));
-    if (fWidth <= 0 || fHeight <= 0) return row;
-    const cv::Point2f across = (p1 - p0) / fWidth * static_cast<float>(kGroundBesideRow * fHeight);
-    const cv::Point2f down = (p3 - p0) / fHeight * static_cast<float>(kGroundOverRow * fHeight);
-    const cv::Point2f q[4] = {p0 - across - down, p1 + across - down, p2 + across + down, p3 - across + down};
-    std::array<float, 8> plate{};
-    for (int i = 0; i < 4; ++i) {
-        plate[2 * i] = q[i].x;
-        plate[2 * i + 1] = q[i].y;
-    }
-    return plate;
-}
-
-// The smallest upright box around a cut plate's corners.
-cv::Rect CornerBox(const PlateCut& cut) {
-    float fLeft = cut.corners[0], fRight = cut.corners[0], fTop = cut.corners[1], fBottom = cut.corners[1];
-    for (int i = 1; i < 4; ++i) {
-        fLeft = std::min(fLeft, cut.corners[2 * i]);
-        fRight = std::max(fRight, cut.corners[2 * i]);
-        fTop = std::min(fTop, cut.corners[2 * i + 1]);
-        fBottom = std::max(fBottom, cut.corners[2 * i + 1]);
-    }
-    return cv::Rect(cv::Point(static_cast<int>(fLeft), static_cast<int>(fTop)),
-                    cv::Point(static_cast<int>(std::ceil(fRight)), static_cast<int>(std::ceil(fBottom))));
-}
-
-// Two readings of one plate: their boxes overlap by more than a third of the smaller.
-bool SamePlace(const PlateCut& a, const PlateCut& b) {
-    const cv::Rect boxA = CornerBox(a), boxB = CornerBox(b);
-    const double fSmaller = std::min(boxA.area(), boxB.area());
-    return fSmaller > 0 && (boxA & boxB).area() > fSmaller / 3;
-}
-
 // Keeps each character's shares with a reading and sets its confidence from them.
 void Judge(std::vector<std::vector<double>> shares, FoundPlate& found) {
     found.shares = std::move(shares);
@@ -129,8 +77,7 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
     }
     // Where the cutter found no ground of the plate's own in the region, the
     // plate is told by its characters.
-    const std::array<float, 8> aroundRow = PlateAroundRow(found.cut.rowCorners);
-    if (QuadArea(found.cut.corners) > kLooseOutline * QuadArea(aroundRow)) found.cut.corners = aroundRow;
+    OutlineByRow(found.cut);
     return found.fCharacterConfidence >= kPlateCharacterConfidence;
 }
 
@@ -170,7 +117,9 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
         if (!ReadRegion(pPixels, nWidth, nHeight, regions[i], bSyntaxCheck, found)) continue;
         // The whole picture is searched for the plate's own ground, which
         // frames it better than a detector's box; a band confirms a plate.
-        const double fRank = found.fCharacterConfidence + (i == 0 ? kWholePictureBonus : 0.0) +
+        // Not where the plate found is the scene itself, most of the photo.
+        const bool bFramed = i == 0 && QuadArea(found.cut.corners) < kMostOfThePhoto * nWidth * nHeight;
+        const double fRank = found.fCharacterConfidence + (bFramed ? kWholePictureBonus : 0.0) +
                              (found.reading.strCode.empty() ? 0.0 : kBandBonus);
         read.emplace_back(fRank, std::move(found));
     }
