@@ -1,6 +1,6 @@
 // Lanes of AVX-512: eight floats per vector, widened whole to eight
-// doubles. Compiled with -mavx512f and entered only when the processor
-// has it.
+// doubles. Compiled with -mavx512f -mavx512vl and entered only when the
+// processor has both.
 
 #include <immintrin.h>
 

@@ -29,6 +29,14 @@
 #include "LaneKernels.h"
 #include "NetArithmetic.h"
 
+// Loops over the vectors of a chunk are unrolled whole, so that the running
+// sums stay in registers: GCC otherwise keeps the array of a sixteen-vector
+// chunk on the stack, and every term passes through memory. A unit may
+// define this empty before including this file.
+#ifndef VELMOR_EVERY_BLOCK
+#define VELMOR_EVERY_BLOCK _Pragma("GCC unroll 16")
+#endif
+
 namespace {
 
 // A weight that is -0 or not finite, told by its bits: an input of 0 does
@@ -57,16 +65,20 @@ struct LaneLoops {
     static void SumChunk(float* sums, const float* rows, size_t stride, const int* order, int nRows,
                          const double* x) {
         F acc[B];
+        VELMOR_EVERY_BLOCK
         for (int b = 0; b < B; ++b) acc[b] = L::Load(sums + b * kWidth);
         for (int i = 0; i < nRows; ++i) {
             const float* row = RowAt(rows, stride, order, i);
             // s + w * 1 rounds the same in float as in double and then float.
             if (x[i] == 1.0) {
+                VELMOR_EVERY_BLOCK
                 for (int b = 0; b < B; ++b) acc[b] = L::Add(acc[b], L::Load(row + b * kWidth));
             } else {
+                VELMOR_EVERY_BLOCK
                 for (int b = 0; b < B; ++b) acc[b] = L::AddProduct(acc[b], L::Load(row + b * kWidth), x[i]);
             }
         }
+        VELMOR_EVERY_BLOCK
         for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, acc[b]);
     }
 
@@ -74,11 +86,14 @@ struct LaneLoops {
     static void SumWideChunk(float* sums, const float* rows, size_t stride, const int* order, int nRows,
                              const double* x) {
         Wide acc[B];
+        VELMOR_EVERY_BLOCK
         for (int b = 0; b < B; ++b) acc[b] = L::Widen(L::Load(sums + b * kWidth));
         for (int i = 0; i < nRows; ++i) {
             const float* row = RowAt(rows, stride, order, i);
+            VELMOR_EVERY_BLOCK
             for (int b = 0; b < B; ++b) acc[b] = L::AddProductWide(acc[b], L::Load(row + b * kWidth), x[i]);
         }
+        VELMOR_EVERY_BLOCK
         for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, L::Narrow(acc[b]));
     }
 
@@ -103,8 +118,10 @@ struct LaneLoops {
         [[maybe_unused]] F lastLanes{};
         if constexpr (kMark) lastLanes = L::FirstLanes(marks->nLastLanes);
         F acc[B];
-        if constexpr (kSum)
+        if constexpr (kSum) {
+            VELMOR_EVERY_BLOCK
             for (int b = 0; b < B; ++b) acc[b] = L::Load(sums + b * kWidth);
+        }
         for (int i = 0; i < nRows; ++i) {
             const int r = order ? order[i] : i;
             const size_t offset = static_cast<size_t>(r) * stride;
@@ -115,6 +132,7 @@ struct LaneLoops {
             const double sumXi = kSum ? sumX[i] : 1.0;
             auto updateRow = [&](auto still, auto byOne, auto sumByOne) {
                 [[maybe_unused]] F found{};
+                VELMOR_EVERY_BLOCK
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
                     // rd * 1 is rd itself, so the product can be left out.
@@ -166,8 +184,10 @@ struct LaneLoops {
                 withInputs(std::false_type{});
             }
         }
-        if constexpr (kSum)
+        if constexpr (kSum) {
+            VELMOR_EVERY_BLOCK
             for (int b = 0; b < B; ++b) L::Store(sums + b * kWidth, acc[b]);
+        }
     }
 
     // Runs Chunk<B> for exactly nBlocks vectors, so the running sums of a

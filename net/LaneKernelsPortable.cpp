@@ -2,6 +2,9 @@
 // vector keep the loops simple enough for the compiler to vectorise with the
 // baseline instruction set.
 
+// Chunks of four vectors need no forced unrolling, and GCC 12's straight-line
+// vectoriser drops roundings to float from these loops when it is forced.
+#define VELMOR_EVERY_BLOCK
 #include "LaneKernelsImpl.h"
 
 namespace {
