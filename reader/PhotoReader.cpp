@@ -12,6 +12,9 @@ namespace {
 constexpr double kWholePictureBonus = 0.1;
 constexpr double kBandBonus = 0.1;
 constexpr double kMostOfThePhoto = 0.5;
+// How many characters a plate's registration has.
+constexpr std::size_t kFewestCharacters = 4;
+constexpr std::size_t kMostCharacters = 10;
 // Share of a detector's box added on each side before it is cut.
 constexpr double kRegionWidening = 0.3;
 // Keeps each character's shares with a reading and sets its confidence from them.
@@ -67,7 +70,7 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
                             found.cut, found.reading, Grounds::LightOnly) != CutResult::Ok)
         return false;
     const std::size_t n = found.reading.strRegistration.size();
-    if (n < 4 || n > 10) return false;
+    if (n < kFewestCharacters || n > kMostCharacters) return false;
     Judge(Shares(found.cut.registration), found);
     for (int i = 0; i < 4; ++i) {
         found.cut.corners[2 * i] += static_cast<float>(box.x);
@@ -99,7 +102,7 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
         return photo;
     }
     std::vector<FoundPlate>& plates = photo.plates;
-    std::vector<cv::Rect> regions{cv::Rect(0, 0, nWidth, nHeight)};
+    std::vector<cv::Rect> regions{cv::Rect(0, 0, nWidth, nHeight)}, tight;
     // A detector's box may hold one group of the characters only; the
     // cutter finds the plate's own ground in a wider one.
     // Debian's plate cascades, trained on Russian plates, found no plate here
@@ -110,11 +113,20 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
         const cv::Rect box = region.BoundingBox();
         const int nWider = static_cast<int>(kRegionWidening * box.width), nTaller = static_cast<int>(kRegionWidening * box.height);
         regions.push_back(cv::Rect(box.x - nWider, box.y - nTaller, box.width + 2 * nWider, box.height + 2 * nTaller));
+        tight.push_back(box);
     }
     std::vector<std::pair<double, FoundPlate>> read;  // each with its rank
     for (std::size_t i = 0; i < regions.size(); ++i) {
         FoundPlate found;
-        if (!ReadRegion(pPixels, nWidth, nHeight, regions[i], bSyntaxCheck, found)) continue;
+        if (!ReadRegion(pPixels, nWidth, nHeight, regions[i], bSyntaxCheck, found)) {
+            // Where the widened box shows no plate ground of its own, its
+            // characters may be too small a part of it to be taken for a
+            // row: the detector's own box frames them closer.
+            const bool bFewCharacters = found.reading.strRegistration.size() < kFewestCharacters;
+            found = FoundPlate{};
+            if (i == 0 || !bFewCharacters || !ReadRegion(pPixels, nWidth, nHeight, tight[i - 1], bSyntaxCheck, found))
+                continue;
+        }
         // The whole picture is searched for the plate's own ground, which
         // frames it better than a detector's box; a band confirms a plate.
         // Not where the plate found is the scene itself, most of the photo.

@@ -186,6 +186,31 @@ TEST_F(PhotoReaderTest, OutlinesAPlateWithoutARimAroundItsCharacters) {
         << "outline " << fLeft << ", " << fTop << " to " << fRight << ", " << fBottom;
 }
 
+// A small plate of the US shape (2:1, its characters under half its
+// height) on a light car body with no rim of its own: the widened region
+// around it shows no ground of the plate, and its characters are too small
+// a part of it to be taken for a row; the detector's own box frames them.
+TEST_F(PhotoReaderTest, ReadsASmallPlateWithoutARimInTheDetectorsOwnBox) {
+    for (const int nSize : {22, 30}) {
+        QImage scene(1280, 720, QImage::Format_RGB32);
+        scene.fill(QColor(102, 102, 102));
+        QPainter painter(&scene);
+        painter.fillRect(QRect(400, 250, 500, 350), QColor(191, 191, 191));
+        const QRect plate(600, 450, nSize * 9 / 2, nSize * 2);
+        painter.fillRect(plate, QColor(242, 242, 242));
+        QFont font(QStringLiteral("DejaVu Sans Condensed"));
+        font.setBold(true);
+        font.setPixelSize(nSize);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(plate, Qt::AlignCenter, QStringLiteral("7AHN739"));
+        painter.end();
+        const PhotoReading photo = Read(scene, false);
+        ASSERT_EQ(photo.result, CutResult::Ok) << nSize;
+        EXPECT_EQ(photo.plates.front().reading.strRegistration, "7AHN739") << nSize;
+    }
+}
+
 TEST_F(PhotoReaderTest, RefusesMissingPixels) {
     EXPECT_EQ(m_pReader->ReadPlates(nullptr, 640, 480, true).result, CutResult::NoPicture);
     const std::uint32_t pixel = 0;
