@@ -127,6 +127,12 @@ struct Avx512Lanes : EightFloatLanes {
         const __m512d sum = _mm512_add_pd(_mm512_loadu_pd(rd), _mm512_cvtps_pd(w));
         return _mm512_cvtpd_ps(_mm512_add_pd(sum, _mm512_set1_pd(momentum * 0.0)));
     }
+    static F UpdateStillPlain(F w, const double* rd, double x) {
+        return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(rd), _mm512_set1_pd(x)), _mm512_cvtps_pd(w)));
+    }
+    static F UpdateStillPlainByOne(F w, const double* rd) {
+        return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_loadu_pd(rd), _mm512_cvtps_pd(w)));
+    }
     static F UpdateByOne(F w, F p, const double* rd, double momentum) {
         const F change = _mm256_sub_ps(w, p);
         const __m512d sum = _mm512_add_pd(_mm512_loadu_pd(rd), _mm512_cvtps_pd(w));

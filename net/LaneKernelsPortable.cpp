@@ -87,6 +87,9 @@ struct PortableLanes {
         return Update(w, w, rd, x, momentum);
     }
     static F UpdateStillByOne(const F& w, const double* rd, double momentum) { return Update(w, w, rd, 1.0, momentum); }
+    // A momentum of 0 adds +0, which leaves a sum that is not -0 alone.
+    static F UpdateStillPlain(const F& w, const double* rd, double x) { return Update(w, w, rd, x, 0.0); }
+    static F UpdateStillPlainByOne(const F& w, const double* rd) { return Update(w, w, rd, 1.0, 0.0); }
     static F UpdateByOne(const F& w, const F& p, const double* rd, double momentum) {
         return Update(w, p, rd, 1.0, momentum);
     }
