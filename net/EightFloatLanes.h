@@ -41,6 +41,7 @@ struct EightFloatLanes {
     }
 
     // Lanes as integer masks, for the check of unusual weights.
+    using Mask = F;
     static F UnusualLanes(F w) {
         const __m256i bits = _mm256_castps_si256(w);
         const __m256i negativeZero = _mm256_cmpeq_epi32(bits, _mm256_set1_epi32(static_cast<int>(0x80000000u)));

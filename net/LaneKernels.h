@@ -21,7 +21,7 @@ inline constexpr int kLaneAlign = 16;
 enum class KernelPath {
     Portable,  ///< plain C++, any processor
     Avx2,      ///< AVX2 with FMA, four double lanes
-    Avx512,    ///< AVX-512 Foundation, eight double lanes
+    Avx512,    ///< AVX-512 F, VL and DQ, eight double lanes
 };
 
 /// In every kernel the rows taken are rows[order[i]] for i = 0..nRows-1, in

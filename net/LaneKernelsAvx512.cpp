@@ -1,6 +1,6 @@
 // Lanes of AVX-512: eight floats per vector, widened whole to eight
-// doubles. Compiled with -mavx512f -mavx512vl and entered only when the
-// processor has both.
+// doubles. Compiled with -mavx512f -mavx512vl -mavx512dq and entered only
+// when the processor has all three.
 
 #include <immintrin.h>
 
@@ -19,6 +19,18 @@ struct Avx512Lanes : EightFloatLanes {
     static F AddProduct(F s, F w, double x) {
         return _mm512_cvtpd_ps(_mm512_fmadd_pd(_mm512_cvtps_pd(w), _mm512_set1_pd(x), _mm512_cvtps_pd(s)));
     }
+
+    // Sets of lanes in mask registers: one classifying instruction finds the
+    // unusual weights of a vector, where the integer tests took five.
+    using Mask = __mmask8;
+    static Mask UnusualLanes(F w) {
+        // Quiet NaN, -0, +inf, -inf, signalling NaN.
+        return _mm256_fpclass_ps_mask(w, 0x01 | 0x04 | 0x08 | 0x10 | 0x80);
+    }
+    static Mask FirstLanes(int n) { return static_cast<Mask>((1u << n) - 1u); }
+    static Mask Either(Mask a, Mask b) { return static_cast<Mask>(a | b); }
+    static Mask Both(Mask a, Mask b) { return static_cast<Mask>(a & b); }
+    static bool Any(Mask a) { return a != 0; }
 
     using Wide = __m512d;
     static Wide Widen(F a) { return _mm512_cvtps_pd(a); }

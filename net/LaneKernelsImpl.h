@@ -15,8 +15,9 @@
 //   UpdateStillPlain(w, rd, x) = (float)(rd * x + w), the same for a finite
 //   momentum and a w that is neither -0 nor infinite nor NaN, and
 //   UpdateStillPlainByOne for x = 1;
-//   UnusualLanes(w), lanes set where w is -0 or not finite, FirstLanes(n),
-//   the first n lanes set, Either and Both of two such, and Any;
+//   Mask, a set of lanes: UnusualLanes(w), lanes set where w is -0 or not
+//   finite, FirstLanes(n), the first n lanes set, Either and Both of two such,
+//   and Any;
 //   TransposeTile, the transpose of a square of kWidth x kWidth floats;
 //   Wide, the same lanes as doubles, with Widen, Narrow and AddProductWide,
 //   which keeps a running sum in double but rounded to float after each term;
@@ -121,7 +122,8 @@ struct LaneLoops {
     static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
                             const double* x, const double* rd, double momentum, float* sums, const double* sumX,
                             const uint8_t* unusual = nullptr, const Marks* marks = nullptr) {
-        [[maybe_unused]] F lastLanes{};
+        using Mask = typename L::Mask;
+        [[maybe_unused]] Mask lastLanes{};
         if constexpr (kMark) lastLanes = L::FirstLanes(marks->nLastLanes);
         F acc[B];
         if constexpr (kSum) {
@@ -137,7 +139,7 @@ struct LaneLoops {
             const double xi = x[i];
             const double sumXi = kSum ? sumX[i] : 1.0;
             auto updateRow = [&](auto still, auto byOne, auto sumByOne) {
-                [[maybe_unused]] F found{};
+                [[maybe_unused]] Mask found{};
                 VELMOR_EVERY_BLOCK
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
@@ -158,7 +160,7 @@ struct LaneLoops {
                     if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
                     L::Store(row + b * kWidth, fresh);
                     if constexpr (kMark) {
-                        F unusualLanes = L::UnusualLanes(fresh);
+                        Mask unusualLanes = L::UnusualLanes(fresh);
                         if (b == B - 1) unusualLanes = L::Both(unusualLanes, lastLanes);
                         found = b == 0 ? unusualLanes : L::Either(found, unusualLanes);
                     }

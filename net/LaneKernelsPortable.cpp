@@ -35,6 +35,7 @@ struct PortableLanes {
         return a;
     }
     // Lanes as 0 or 1, for the check of unusual weights.
+    using Mask = F;
     static F UnusualLanes(const F& w) {
         F a;
         for (int i = 0; i < kWidth; ++i) a.v[i] = static_cast<float>(IsUnusualWeight(w.v[i]));
