@@ -39,16 +39,18 @@ struct Avx512Lanes : EightFloatLanes {
         return _mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_fmadd_pd(_mm512_cvtps_pd(w), _mm512_set1_pd(x), acc)));
     }
 
-    // exp(x) for x in [-38, 85], to within a few units in the last place:
+    // exp(x) for x in [-38, 85], to within 64 units in the last place:
     // x = k ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor series to the
-    // 13th power (the remainder is below 2^-57 of it), times 2^k.
+    // 11th power (the remainder is below 2^-47 of it), times 2^k. Far closer
+    // than the 2^12 units the logistic below relies on; more terms only
+    // lengthen the chain of multiply-adds.
     static __m512d Exp(__m512d x) {
         const __m512d k = _mm512_roundscale_pd(_mm512_mul_pd(x, _mm512_set1_pd(1.4426950408889634)),
                                                _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         // ln 2 in two parts, the first short enough that k times it is exact.
         __m512d r = _mm512_fnmadd_pd(k, _mm512_set1_pd(6.93147180369123816490e-01), x);
         r = _mm512_fnmadd_pd(k, _mm512_set1_pd(1.90821492927058770002e-10), r);
-        constexpr int kTerms = 13;
+        constexpr int kTerms = 11;
         double coefficient[kTerms + 1];
         coefficient[0] = 1.0;
         for (int i = 1; i <= kTerms; ++i) coefficient[i] = coefficient[i - 1] / i;
