@@ -236,7 +236,9 @@ std::unique_ptr<CVelmorDlg::TrainingRun> CVelmorDlg::PrepareTraining(const Netwo
     }
     net.AllocTrainingArrays();
 
-    // The whole training set, sample (c, s) at (c * nSamples + s) * nInputs.
+    // The whole training set in the order an epoch takes it, sample (c, s) at
+    // (s * nClasses + c) * nInputs: read straight through, the processor
+    // fetches each sample ahead of its step.
     std::vector<float> samples;
     try {
         samples.resize(static_cast<size_t>(nClasses) * nSamples * nInputs);
@@ -254,7 +256,7 @@ std::unique_ptr<CVelmorDlg::TrainingRun> CVelmorDlg::PrepareTraining(const Netwo
                 Message(msg::kSampleMissing + Utf8ToCp1250(strPath));
                 return nullptr;
             }
-            float* pSample = &samples[(static_cast<size_t>(c) * nSamples + s) * nInputs];
+            float* pSample = &samples[(static_cast<size_t>(s) * nClasses + c) * nInputs];
             if (group.bMlp2) {
                 ReadPatternItems(in, pattern.data(), kPatternSize);
                 ComputeProjection(pattern.data(), pSample);
@@ -323,7 +325,7 @@ void CVelmorDlg::RunEpochs(TrainingRun& run, const ShowOnWindow& show) {
         for (int s = 0; s < nSamples; ++s) {
             for (int c = 0; c < nClasses; ++c) {
                 target[c] = group.fTargetHigh;
-                fSum += net.TrainStep(&run.samples[(static_cast<size_t>(c) * nSamples + s) * run.nInputs],
+                fSum += net.TrainStep(&run.samples[(static_cast<size_t>(s) * nClasses + c) * run.nInputs],
                                       target.data(), params.m_fLearningRate, params.m_fMomentum);
                 ++nCount;
                 target[c] = group.fTargetLow;

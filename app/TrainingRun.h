@@ -21,7 +21,7 @@ struct CVelmorDlg::TrainingRun {
     const NetworkGroup& group;
     TrainingParameters params;
     int nInputs = 0;
-    std::vector<float> samples;  ///< sample (c, s) at (c * n + s) * nInputs
+    std::vector<float> samples;  ///< sample (c, s) at (s * nClasses + c) * nInputs
     TrainingLog meanLog;
     TrainingLog testLog;
     std::vector<float> weightsBefore;      ///< put back when the run is stopped

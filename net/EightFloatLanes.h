@@ -17,7 +17,10 @@ struct EightFloatLanes {
     static F Load(const float* p) { return _mm256_loadu_ps(p); }
     static void Store(float* p, F a) { _mm256_storeu_ps(p, a); }
     static F Add(F a, F b) { return _mm256_add_ps(a, b); }
-    static void TransposeTile(const float* src, std::size_t srcStride, float* dst, std::size_t dstStride) {
+    // Inlined into the loop over the tiles: a call per tile cost about a
+    // tenth of the transposes.
+    [[gnu::always_inline]] static void TransposeTile(const float* src, std::size_t srcStride, float* dst,
+                                                     std::size_t dstStride) {
         __m256 r[8], t[8];
         for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(src + static_cast<std::size_t>(i) * srcStride);
         for (int i = 0; i < 8; i += 2) {
@@ -38,6 +41,7 @@ struct EightFloatLanes {
     }
 
     // Lanes as integer masks, for the check of unusual weights.
+    using Mask = F;
     static F UnusualLanes(F w) {
         const __m256i bits = _mm256_castps_si256(w);
         const __m256i negativeZero = _mm256_cmpeq_epi32(bits, _mm256_set1_epi32(static_cast<int>(0x80000000u)));

@@ -5,7 +5,10 @@ namespace {
 #if defined(VELMOR_X86_KERNELS)
 // The checks include the operating system's saving of the wide registers.
 bool CpuRunsAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
-bool CpuRunsAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"); }
+bool CpuRunsAvx512() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512dq");
+}
 #endif
 
 }  // namespace

@@ -21,7 +21,7 @@ inline constexpr int kLaneAlign = 16;
 enum class KernelPath {
     Portable,  ///< plain C++, any processor
     Avx2,      ///< AVX2 with FMA, four double lanes
-    Avx512,    ///< AVX-512 Foundation, eight double lanes
+    Avx512,    ///< AVX-512 F, VL and DQ, eight double lanes
 };
 
 /// In every kernel the rows taken are rows[order[i]] for i = 0..nRows-1, in
@@ -51,11 +51,12 @@ struct LaneKernels {
                        const double* x, const double* rd, double momentum, int nLanes, float* sums,
                        const double* sumX);
 
-    /// updateRows with sums (sumX = x) for the first update of a call, where
-    /// prevIn is rows; unusual[r] must be set for every listed row r that
-    /// may hold a weight that is not finite.
+    /// updateRows with sums for the first update of a call, where prevIn is
+    /// rows; unusual[r] must be set for every listed row r that may hold a
+    /// weight that is -0 or not finite.
     void (*firstUpdateRows)(float* rows, float* prev, size_t stride, const int* order, int nRows, const double* x,
-                            const double* rd, double momentum, int nLanes, float* sums, const uint8_t* unusual);
+                            const double* rd, double momentum, int nLanes, float* sums, const double* sumX,
+                            const uint8_t* unusual);
 
     /// updateRows without sums or prev (the last update of a call), and then
     /// markUnusualRows on the same rows.

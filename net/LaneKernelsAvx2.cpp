@@ -57,6 +57,14 @@ struct Avx2Lanes : EightFloatLanes {
         const __m256d hi = _mm256_add_pd(_mm256_loadu_pd(rd + 4), High(w));
         return Join(_mm256_add_pd(lo, mz), _mm256_add_pd(hi, mz));
     }
+    static F UpdateStillPlain(F w, const double* rd, double x) {
+        const __m256d xd = _mm256_set1_pd(x);
+        return Join(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd), xd), Low(w)),
+                    _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rd + 4), xd), High(w)));
+    }
+    static F UpdateStillPlainByOne(F w, const double* rd) {
+        return Join(_mm256_add_pd(_mm256_loadu_pd(rd), Low(w)), _mm256_add_pd(_mm256_loadu_pd(rd + 4), High(w)));
+    }
     static F UpdateByOne(F w, F p, const double* rd, double momentum) {
         const F change = _mm256_sub_ps(w, p);
         const __m256d md = _mm256_set1_pd(momentum);

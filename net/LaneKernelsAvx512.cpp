@@ -1,6 +1,6 @@
 // Lanes of AVX-512: eight floats per vector, widened whole to eight
-// doubles. Compiled with -mavx512f -mavx512vl and entered only when the
-// processor has both.
+// doubles. Compiled with -mavx512f -mavx512vl -mavx512dq and entered only
+// when the processor has all three.
 
 #include <immintrin.h>
 
@@ -20,6 +20,18 @@ struct Avx512Lanes : EightFloatLanes {
         return _mm512_cvtpd_ps(_mm512_fmadd_pd(_mm512_cvtps_pd(w), _mm512_set1_pd(x), _mm512_cvtps_pd(s)));
     }
 
+    // Sets of lanes in mask registers: one classifying instruction finds the
+    // unusual weights of a vector, where the integer tests took five.
+    using Mask = __mmask8;
+    static Mask UnusualLanes(F w) {
+        // Quiet NaN, -0, +inf, -inf, signalling NaN.
+        return _mm256_fpclass_ps_mask(w, 0x01 | 0x04 | 0x08 | 0x10 | 0x80);
+    }
+    static Mask FirstLanes(int n) { return static_cast<Mask>((1u << n) - 1u); }
+    static Mask Either(Mask a, Mask b) { return static_cast<Mask>(a | b); }
+    static Mask Both(Mask a, Mask b) { return static_cast<Mask>(a & b); }
+    static bool Any(Mask a) { return a != 0; }
+
     using Wide = __m512d;
     static Wide Widen(F a) { return _mm512_cvtps_pd(a); }
     static F Narrow(Wide a) { return _mm512_cvtpd_ps(a); }
@@ -27,16 +39,18 @@ struct Avx512Lanes : EightFloatLanes {
         return _mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_fmadd_pd(_mm512_cvtps_pd(w), _mm512_set1_pd(x), acc)));
     }
 
-    // exp(x) for x in [-38, 85], to within a few units in the last place:
+    // exp(x) for x in [-38, 85], to within 64 units in the last place:
     // x = k ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor series to the
-    // 13th power (the remainder is below 2^-57 of it), times 2^k.
+    // 11th power (the remainder is below 2^-47 of it), times 2^k. Far closer
+    // than the 2^12 units the logistic below relies on; more terms only
+    // lengthen the chain of multiply-adds.
     static __m512d Exp(__m512d x) {
         const __m512d k = _mm512_roundscale_pd(_mm512_mul_pd(x, _mm512_set1_pd(1.4426950408889634)),
                                                _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         // ln 2 in two parts, the first short enough that k times it is exact.
         __m512d r = _mm512_fnmadd_pd(k, _mm512_set1_pd(6.93147180369123816490e-01), x);
         r = _mm512_fnmadd_pd(k, _mm512_set1_pd(1.90821492927058770002e-10), r);
-        constexpr int kTerms = 13;
+        constexpr int kTerms = 11;
         double coefficient[kTerms + 1];
         coefficient[0] = 1.0;
         for (int i = 1; i <= kTerms; ++i) coefficient[i] = coefficient[i - 1] / i;
@@ -126,6 +140,12 @@ struct Avx512Lanes : EightFloatLanes {
     static F UpdateStillByOne(F w, const double* rd, double momentum) {
         const __m512d sum = _mm512_add_pd(_mm512_loadu_pd(rd), _mm512_cvtps_pd(w));
         return _mm512_cvtpd_ps(_mm512_add_pd(sum, _mm512_set1_pd(momentum * 0.0)));
+    }
+    static F UpdateStillPlain(F w, const double* rd, double x) {
+        return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(rd), _mm512_set1_pd(x)), _mm512_cvtps_pd(w)));
+    }
+    static F UpdateStillPlainByOne(F w, const double* rd) {
+        return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_loadu_pd(rd), _mm512_cvtps_pd(w)));
     }
     static F UpdateByOne(F w, F p, const double* rd, double momentum) {
         const F change = _mm256_sub_ps(w, p);

@@ -12,8 +12,12 @@
 //   and UpdateByOne(w, p, rd, momentum), the same for x = 1;
 //   UpdateStill(w, rd, x, momentum) = (float)((rd * x + w) + momentum * 0),
 //   the rule when the change is +0, and UpdateStillByOne for x = 1;
-//   UnusualLanes(w), lanes set where w is -0 or not finite, FirstLanes(n),
-//   the first n lanes set, Either and Both of two such, and Any;
+//   UpdateStillPlain(w, rd, x) = (float)(rd * x + w), the same for a finite
+//   momentum and a w that is neither -0 nor infinite nor NaN, and
+//   UpdateStillPlainByOne for x = 1;
+//   Mask, a set of lanes: UnusualLanes(w), lanes set where w is -0 or not
+//   finite, FirstLanes(n), the first n lanes set, Either and Both of two such,
+//   and Any;
 //   TransposeTile, the transpose of a square of kWidth x kWidth floats;
 //   Wide, the same lanes as doubles, with Widen, Narrow and AddProductWide,
 //   which keeps a running sum in double but rounded to float after each term;
@@ -103,6 +107,9 @@ struct LaneLoops {
     // whose flag in unusual is clear hold only finite weights, whose change
     // w - w is +0: their update needs neither the previous weights nor the
     // change, only momentum * 0.
+    // With kPlainStill too the momentum is finite, so momentum * 0 is a zero,
+    // and adding it changes no sum but -0 + +0: rd * x + w is never -0 when
+    // w is not, so those rows leave the addition out.
     // With kMark each row's flag in marks says whether its new weights hold
     // one that markUnusualRows would find.
     struct Marks {
@@ -111,11 +118,12 @@ struct LaneLoops {
         int nLastLanes;    // lanes of the chunk's last vector that are nodes
     };
 
-    template <int B, bool kSum, bool kKeepPrev, bool kFirst = false, bool kMark = false>
+    template <int B, bool kSum, bool kKeepPrev, bool kFirst = false, bool kMark = false, bool kPlainStill = false>
     static void UpdateChunk(float* rows, const float* prevIn, float* prev, size_t stride, const int* order, int nRows,
                             const double* x, const double* rd, double momentum, float* sums, const double* sumX,
                             const uint8_t* unusual = nullptr, const Marks* marks = nullptr) {
-        [[maybe_unused]] F lastLanes{};
+        using Mask = typename L::Mask;
+        [[maybe_unused]] Mask lastLanes{};
         if constexpr (kMark) lastLanes = L::FirstLanes(marks->nLastLanes);
         F acc[B];
         if constexpr (kSum) {
@@ -131,13 +139,17 @@ struct LaneLoops {
             const double xi = x[i];
             const double sumXi = kSum ? sumX[i] : 1.0;
             auto updateRow = [&](auto still, auto byOne, auto sumByOne) {
-                [[maybe_unused]] F found{};
+                [[maybe_unused]] Mask found{};
                 VELMOR_EVERY_BLOCK
                 for (int b = 0; b < B; ++b) {
                     const F w = L::Load(row + b * kWidth);
                     // rd * 1 is rd itself, so the product can be left out.
                     F fresh;
-                    if constexpr (decltype(still)::value && decltype(byOne)::value)
+                    if constexpr (kPlainStill && decltype(still)::value && decltype(byOne)::value)
+                        fresh = L::UpdateStillPlainByOne(w, rd + b * kWidth);
+                    else if constexpr (kPlainStill && decltype(still)::value)
+                        fresh = L::UpdateStillPlain(w, rd + b * kWidth, xi);
+                    else if constexpr (decltype(still)::value && decltype(byOne)::value)
                         fresh = L::UpdateStillByOne(w, rd + b * kWidth, momentum);
                     else if constexpr (decltype(still)::value)
                         fresh = L::UpdateStill(w, rd + b * kWidth, xi, momentum);
@@ -148,7 +160,7 @@ struct LaneLoops {
                     if constexpr (kKeepPrev) L::Store(old + b * kWidth, w);
                     L::Store(row + b * kWidth, fresh);
                     if constexpr (kMark) {
-                        F unusualLanes = L::UnusualLanes(fresh);
+                        Mask unusualLanes = L::UnusualLanes(fresh);
                         if (b == B - 1) unusualLanes = L::Both(unusualLanes, lastLanes);
                         found = b == 0 ? unusualLanes : L::Either(found, unusualLanes);
                     }
@@ -301,11 +313,18 @@ struct LaneLoops {
     }
 
     static void FirstUpdateRows(float* rows, float* prev, size_t stride, const int* order, int nRows, const double* x,
-                                const double* rd, double momentum, int nLanes, float* sums, const uint8_t* unusual) {
+                                const double* rd, double momentum, int nLanes, float* sums, const double* sumX,
+                                const uint8_t* unusual) {
+        // x - x is 0 for every finite x and NaN otherwise.
+        const bool bMomentumFinite = momentum - momentum == 0.0;
         ForEachChunk<L::kChunkBlocks>(nLanes, [&](auto blocks, size_t off) {
-            UpdateChunk<decltype(blocks)::value, true, true, true>(rows + off, rows + off, prev + off, stride, order,
-                                                                   nRows, x, rd + off, momentum, sums + off, x,
-                                                                   unusual);
+            constexpr int B = decltype(blocks)::value;
+            if (bMomentumFinite)
+                UpdateChunk<B, true, true, true, false, true>(rows + off, rows + off, prev + off, stride, order, nRows,
+                                                              x, rd + off, momentum, sums + off, sumX, unusual);
+            else
+                UpdateChunk<B, true, true, true>(rows + off, rows + off, prev + off, stride, order, nRows, x,
+                                                 rd + off, momentum, sums + off, sumX, unusual);
         });
     }
 

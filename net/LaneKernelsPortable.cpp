@@ -35,6 +35,7 @@ struct PortableLanes {
         return a;
     }
     // Lanes as 0 or 1, for the check of unusual weights.
+    using Mask = F;
     static F UnusualLanes(const F& w) {
         F a;
         for (int i = 0; i < kWidth; ++i) a.v[i] = static_cast<float>(IsUnusualWeight(w.v[i]));
@@ -87,6 +88,9 @@ struct PortableLanes {
         return Update(w, w, rd, x, momentum);
     }
     static F UpdateStillByOne(const F& w, const double* rd, double momentum) { return Update(w, w, rd, 1.0, momentum); }
+    // A momentum of 0 adds +0, which leaves a sum that is not -0 alone.
+    static F UpdateStillPlain(const F& w, const double* rd, double x) { return Update(w, w, rd, x, 0.0); }
+    static F UpdateStillPlainByOne(const F& w, const double* rd) { return Update(w, w, rd, 1.0, 0.0); }
     static F UpdateByOne(const F& w, const F& p, const double* rd, double momentum) {
         return Update(w, p, rd, 1.0, momentum);
     }

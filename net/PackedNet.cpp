@@ -73,6 +73,7 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
     m_pW2 = Alloc<float>(m_nHidStride * m_nOutStride);
     m_pP2 = Alloc<float>(m_nHidStride * m_nOutStride);
     m_pW2ByNode = Alloc<float>(m_nOutStride * m_nHidStride);
+    m_pUnusual2 = Alloc<uint8_t>(static_cast<size_t>(nHidden));
     m_pX = Alloc<float>(nIn);
     m_pOrder = Alloc<int>(nIn);
     m_pXRow = Alloc<double>(nIn);
@@ -92,9 +93,10 @@ PackedNet::PackedNet(int nInputs, int nHidden, int nOutputs)
 
 bool PackedNet::Allocated() const {
     return m_pWeightOf && m_pInputOf && m_pInWeight && m_pInThreshold && m_pInLogistic && m_pThreshold &&
-           m_pLogistic && m_pXShown && m_pLastInput && m_pW1 && m_pP1 && m_pUnusual && m_pChanged && m_pChangedRows && m_pW2 &&
-           m_pP2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow && m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide &&
-           m_pHWideBefore && m_pRateDelta1 && m_pSum2 && m_pO && m_pTarget && m_pDelta2Wide && m_pRateDelta2;
+           m_pLogistic && m_pXShown && m_pLastInput && m_pW1 && m_pP1 && m_pUnusual && m_pChanged &&
+           m_pChangedRows && m_pW2 && m_pP2 && m_pUnusual2 && m_pW2ByNode && m_pX && m_pOrder && m_pXRow &&
+           m_pListed && m_pSum1 && m_pH && m_pBack && m_pHWide && m_pHWideBefore && m_pRateDelta1 && m_pSum2 &&
+           m_pO && m_pTarget && m_pDelta2Wide && m_pRateDelta2;
 }
 
 std::unique_ptr<PackedNet> PackedNet::Create(int nInputs, int nHidden, int nOutputs) {
@@ -139,6 +141,7 @@ void PackedNet::Copy(CCvor* const pLayer[3], const LaneKernels& kernels) {
     kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
     // Weights only change here or in TrainStep, which marks the rows it changed.
     kernels.markUnusualRows(m_pW1.get(), m_nHidStride, nullptr, m_nIn, m_nHid, m_pUnusual.get());
+    kernels.markUnusualRows(m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_nOut, m_pUnusual2.get());
     m_bStandardInputs = true;
     for (int i = 0; i < m_nIn; ++i) {
         m_pChanged[i] = 0;
@@ -256,11 +259,19 @@ bool PackedNet::HiddenRateDeltas(double rate) {
     const float* __restrict pBack = m_pBack.get();
     double* __restrict pRateDelta = m_pRateDelta1.get();
     const int nHid = m_nHid;
-    for (int j = 0; j < nHid; ++j) pRateDelta[j] = rate * static_cast<double>(netmath::HiddenDelta(pH[j], pBack[j]));
+    // The product of a finite rate and a finite float error term is finite
+    // in double, so only the floats are checked: by their exponent bits, which
+    // the compiler can test in vectors and without a chain of additions.
+    uint32_t nNotFinite = 0;
+    for (int j = 0; j < nHid; ++j) {
+        const float fDelta = netmath::HiddenDelta(pH[j], pBack[j]);
+        uint32_t u;
+        std::memcpy(&u, &fDelta, sizeof u);
+        nNotFinite |= static_cast<uint32_t>((u & 0x7f800000u) == 0x7f800000u);
+        pRateDelta[j] = rate * static_cast<double>(fDelta);
+    }
     // x - x is 0 for every finite x and NaN otherwise.
-    int nNotFinite = 0;
-    for (int j = 0; j < nHid; ++j) nNotFinite += !(pRateDelta[j] - pRateDelta[j] == 0.0);
-    return nNotFinite == 0;
+    return nNotFinite == 0 && rate - rate == 0.0;
 }
 
 void PackedNet::Finish() { m_bBehind = true; }
@@ -366,7 +377,8 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
                             m_nHid);
         else if (nRound == 1)
             kernels.firstUpdateRows(m_pW1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
-                                    m_pRateDelta1.get(), momentum, m_nHid, m_pSum1.get(), m_pUnusual.get());
+                                    m_pRateDelta1.get(), momentum, m_nHid, m_pSum1.get(), m_pXRow.get(),
+                                    m_pUnusual.get());
         else
             kernels.updateRows(m_pW1.get(), m_pP1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows,
                                m_pXRow.get(), m_pRateDelta1.get(), momentum, m_nHid, m_pSum1.get(), m_pXRow.get());
@@ -378,12 +390,16 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         std::fill_n(m_pSum2.get(), m_nOutStride, 0.0f);
         if (nRound == 0) {
             kernels.sumRowsWide(m_pSum2.get(), m_pW2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(), m_nOut);
+        } else if (nRound == 1) {
+            kernels.firstUpdateRows(m_pW2.get(), m_pP2.get(), m_nOutStride, nullptr, m_nHid, m_pHWideBefore.get(),
+                                    m_pRateDelta2.get(), momentum, m_nOut, m_pSum2.get(), m_pHWide.get(),
+                                    (std::fill_n(m_pUnusual2.get(), m_nHid, 0), m_pUnusual2.get()));
         } else {
-            kernels.updateRows(m_pW2.get(), nRound == 1 ? m_pW2.get() : m_pP2.get(), m_pP2.get(), m_nOutStride,
-                               nullptr, m_nHid, m_pHWideBefore.get(), m_pRateDelta2.get(), momentum, m_nOut,
-                               m_pSum2.get(), m_pHWide.get());
-            kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
+            kernels.updateRows(m_pW2.get(), m_pP2.get(), m_pP2.get(), m_nOutStride, nullptr, m_nHid,
+                               m_pHWideBefore.get(), m_pRateDelta2.get(), momentum, m_nOut, m_pSum2.get(),
+                               m_pHWide.get());
         }
+        if (nRound > 0) kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
         ForwardOutputs(kernels);
 
         for (int c = 0; c < m_nOut; ++c) {
@@ -405,8 +421,10 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
     ShowOutputs();
     // Momentum acts only within a call, so the weights before the last
     // updates are never read again: they are not kept.
-    kernels.updateRows(m_pW2.get(), m_pP2.get(), nullptr, m_nOutStride, nullptr, m_nHid, m_pHWide.get(),
-                       m_pRateDelta2.get(), momentum, m_nOut, nullptr, nullptr);
+    // Marking the rows as it goes lets the next call's first update take the
+    // rows of ordinary weights the short way, as the hidden rows do.
+    kernels.lastUpdateRows(m_pW2.get(), m_pP2.get(), m_nOutStride, nullptr, m_nHid, m_pHWide.get(),
+                           m_pRateDelta2.get(), momentum, m_nOut, m_pUnusual2.get());
     kernels.transpose(m_pW2.get(), m_nOutStride, m_nHid, m_nOut, m_pW2ByNode.get(), m_nHidStride);
     kernels.lastUpdateRows(m_pW1.get(), m_pP1.get(), m_nHidStride, m_pOrder.get(), m_nRows, m_pXRow.get(),
                            m_pRateDelta1.get(), momentum, m_nHid, m_pUnusual.get());

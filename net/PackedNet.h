@@ -97,6 +97,7 @@ private:
     Aligned<uint8_t> m_pChanged;  // per input: its row changed since the nodes last took it
     Aligned<int> m_pChangedRows;
     Aligned<float> m_pW2, m_pP2;  // [hidden][output]
+    Aligned<uint8_t> m_pUnusual2;  // per hidden node: an output weight that is -0 or not finite
     Aligned<float> m_pW2ByNode;   // [output][hidden], for the back-propagated sums
 
     Aligned<float> m_pX;         // outputs of the input layer

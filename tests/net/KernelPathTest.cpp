@@ -284,6 +284,74 @@ TEST_P(EveryPath, LastUpdateMarksTheRowsThatMarkUnusualRowsWould) {
     }
 }
 
+// The first update of a call takes rows without unusual weights the short
+// way; every row must still give the full rule's bits, whatever the rates,
+// inputs and momentum. Within a call the difference would not always show
+// in the trained weights: a later update can turn an early -0 into +0 or an
+// early infinity into NaN either way.
+TEST_P(EveryPath, FirstUpdateGivesTheFullRuleOnEveryRow) {
+    const LaneKernels& kernels = *KernelsFor(GetParam());
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> weight(-0.6f, 0.6f);
+    const float kSpecial[] = {-0.0f, 0.0f, kInf, -kInf, kNaN};
+    const double kRowInputs[] = {1.0, 0.75, -0.0, 1.0, -1.5};
+    for (int nLanes : {5, 21, 140})
+        for (double momentum : {0.9, -0.5, 0.0, static_cast<double>(kInf), static_cast<double>(kNaN)}) {
+            const size_t stride = (static_cast<size_t>(nLanes) + kLaneAlign - 1) / kLaneAlign * kLaneAlign;
+            const int nRows = 12;
+            std::vector<float> rows(static_cast<size_t>(nRows) * stride);
+            for (float& w : rows) w = weight(rng);
+            // Rows 1 to 5 hold one special weight each, at a lane of their own.
+            for (int k = 0; k < 5; ++k)
+                rows[static_cast<size_t>(k + 1) * stride + static_cast<size_t>((k * 7) % nLanes)] = kSpecial[k];
+            // A +0 weight beside a rate times error term of -0 sums to +0.
+            rows[static_cast<size_t>(7) * stride] = 0.0f;
+            std::vector<double> rd(stride);
+            for (size_t n = 0; n < stride; ++n) rd[n] = n % 4 == 0 ? -0.0 : 0.01 * static_cast<double>(weight(rng));
+            std::vector<int> order;
+            for (int r = nRows - 1; r >= 0; r -= 1)
+                if (r != 9) order.push_back(r);
+            std::vector<double> x, sumX;
+            for (size_t i = 0; i < order.size(); ++i) {
+                x.push_back(kRowInputs[i % 5]);
+                sumX.push_back(i % 3 == 0 ? 1.0 : static_cast<double>(0.5f + 0.01f * static_cast<float>(i)));
+            }
+            std::vector<uint8_t> unusual(static_cast<size_t>(nRows));
+            kernels.markUnusualRows(rows.data(), stride, nullptr, nRows, nLanes, unusual.data());
+
+            std::vector<float> wantRows = rows, wantPrev(rows.size(), 0.0f), wantSums(stride, 0.125f);
+            for (size_t i = 0; i < order.size(); ++i) {
+                const size_t at = static_cast<size_t>(order[i]) * stride;
+                for (size_t n = 0; n < static_cast<size_t>(nLanes); ++n) {
+                    const float w = wantRows[at + n];
+                    const float fChange = w - w;
+                    wantPrev[at + n] = w;
+                    wantRows[at + n] = static_cast<float>((rd[n] * x[i] + static_cast<double>(w)) +
+                                                          momentum * static_cast<double>(fChange));
+                    wantSums[n] = netmath::AddProduct(wantSums[n], wantRows[at + n], static_cast<float>(sumX[i]));
+                }
+            }
+            std::vector<float> prev(rows.size(), 0.0f), sums(stride, 0.125f);
+            kernels.firstUpdateRows(rows.data(), prev.data(), stride, order.data(), static_cast<int>(order.size()),
+                                    x.data(), rd.data(), momentum, nLanes, sums.data(), sumX.data(), unusual.data());
+            const std::string strCase = std::to_string(nLanes) + " lanes, momentum " + std::to_string(momentum);
+            for (int r = 0; r < nRows; ++r) {
+                const size_t at = static_cast<size_t>(r) * stride;
+                const auto lanes = [&](const std::vector<float>& v) {
+                    return std::vector<float>(v.begin() + static_cast<std::ptrdiff_t>(at),
+                                              v.begin() + static_cast<std::ptrdiff_t>(at) + nLanes);
+                };
+                ASSERT_TRUE(SameValues(lanes(wantRows), lanes(rows))) << strCase << ", row " << r;
+                if (r != 9) {
+                    ASSERT_TRUE(SameValues(lanes(wantPrev), lanes(prev))) << strCase << ", row " << r;
+                }
+            }
+            sums.resize(static_cast<size_t>(nLanes));
+            wantSums.resize(static_cast<size_t>(nLanes));
+            EXPECT_TRUE(SameValues(wantSums, sums)) << strCase;
+        }
+}
+
 TEST_P(EveryPath, ForwardPassMatchesTheReference) {
     std::mt19937 rng(5);
     RefNet ref;
@@ -463,6 +531,22 @@ const UnusualCase kUnusual[] = {
     {"InfiniteWeightOnInputOfOne", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w1[1][1] = kInf; }},
     {"InfiniteInput", 0.5f, 0.9f, [](RefNet&, std::vector<float>& in) { in[3] = -kInf; }},
     {"NaNMomentum", 0.5f, kNaN, [](RefNet&, std::vector<float>&) {}},
+    // Infinity times the first update's zero change is NaN.
+    {"InfiniteMomentum", 0.5f, kInf, [](RefNet&, std::vector<float>&) {}},
+    // A rate of 0 makes rate times error term -0 for every negative error
+    // term: on weights of +0 the first update forms -0 + +0, and only a sum
+    // of -0 would tell whether momentum times 0 was added after it.
+    {"ZeroRateOnZeroWeights", 0.0f, 0.9f,
+     [](RefNet& ref, std::vector<float>&) {
+         for (auto& row : ref.w1) row[1] = row[3] = row[5] = 0.0f;
+     }},
+    {"NegativeZeroRateOnZeroWeightsWithNegativeMomentum", -0.0f, -0.5f,
+     [](RefNet& ref, std::vector<float>&) {
+         for (auto& row : ref.w1) row[1] = row[3] = row[5] = 0.0f;
+     }},
+    // An output weight that is not finite from the start.
+    {"InfiniteOutputWeight", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w2[1][2] = kInf; }},
+    {"NaNOutputWeight", 0.5f, 0.9f, [](RefNet& ref, std::vector<float>&) { ref.w2[2][4] = kNaN; }},
     {"InfiniteRate", kInf, 0.9f, [](RefNet&, std::vector<float>&) {}},
     // Weights overflow in the first update, and from then on sums, error
     // terms and the rows of inputs of 0 go non-finite.
