@@ -11,6 +11,8 @@ namespace {
 // Raises of a reading's rank among the readings of a photo.
 constexpr double kWholePictureBonus = 0.1;
 constexpr double kBandBonus = 0.1;
+// A plate found in the whole picture that covers this share of it is the
+// scene, not a plate: it gets no raise.
 constexpr double kMostOfThePhoto = 0.5;
 // How many characters a plate's registration has.
 constexpr std::size_t kFewestCharacters = 4;

@@ -55,7 +55,8 @@ Corners PlateAroundRow(const Corners& row) {
 
 void OutlineByRow(PlateCut& cut) {
     const Corners aroundRow = PlateAroundRow(cut.rowCorners);
-    if (QuadArea(cut.corners) > kLooseOutline * QuadArea(aroundRow)) cut.corners = aroundRow;
+    const double fAroundRow = QuadArea(aroundRow);
+    if (fAroundRow > 0 && QuadArea(cut.corners) > kLooseOutline * fAroundRow) cut.corners = aroundRow;
 }
 
 bool SamePlace(const PlateCut& a, const PlateCut& b) {

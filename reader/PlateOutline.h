@@ -22,7 +22,8 @@ Corners PlateAroundRow(const Corners& row);
 
 /// Sets cut.corners to the plate around its row where they are much larger
 /// than that (more than 1.5 times): the region the cutter was given, or a
-/// light body around the plate, and not the plate's own ground.
+/// light body around the plate, and not the plate's own ground. A cut
+/// without a row of characters keeps its corners.
 void OutlineByRow(PlateCut& cut);
 
 /// Two readings of one plate: their upright boxes overlap by more than a

@@ -36,6 +36,9 @@ TEST(PlateOutline, ALooseOutlineBecomesThePlateAroundTheRow) {
     PlateCut plate = CutAt(ownGround, row);
     OutlineByRow(plate);
     EXPECT_EQ(plate.corners, ownGround);
+    PlateCut noRow = CutAt(ownGround, {});
+    OutlineByRow(noRow);
+    EXPECT_EQ(noRow.corners, ownGround);
 }
 
 TEST(PlateOutline, ReadingsOfOnePlaceAreToldByTheLargerBox) {
