@@ -393,7 +393,7 @@ void PackedNet::TrainStep(const LaneKernels& kernels, const float* pInput, const
         } else if (nRound == 1) {
             kernels.firstUpdateRows(m_pW2.get(), m_pP2.get(), m_nOutStride, nullptr, m_nHid, m_pHWideBefore.get(),
                                     m_pRateDelta2.get(), momentum, m_nOut, m_pSum2.get(), m_pHWide.get(),
-                                    (std::fill_n(m_pUnusual2.get(), m_nHid, 0), m_pUnusual2.get()));
+                                    m_pUnusual2.get());
         } else {
             kernels.updateRows(m_pW2.get(), m_pP2.get(), m_pP2.get(), m_nOutStride, nullptr, m_nHid,
                                m_pHWideBefore.get(), m_pRateDelta2.get(), momentum, m_nOut, m_pSum2.get(),
