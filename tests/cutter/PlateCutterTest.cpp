@@ -307,11 +307,22 @@ TEST(CutPlate, LeavesThinLinesAboveTheRowToThemselves) {
     }
 }
 
+bool IsInk(const QImage& picture, int x, int y) { return qGray(picture.pixel(x, y)) < 128; }
+
+// The box around every pixel of ink.
+QRect InkBox(const QImage& picture) {
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (IsInk(picture, x, y)) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 // The middle of the widest run of columns without ink between inked ones.
 int MiddleOfWidestGap(const QImage& picture) {
     std::vector<bool> inked(picture.width(), false);
     for (int x = 0; x < picture.width(); ++x)
-        for (int y = 0; y < picture.height() && !inked[x]; ++y) inked[x] = qGray(picture.pixel(x, y)) < 128;
+        for (int y = 0; y < picture.height() && !inked[x]; ++y) inked[x] = IsInk(picture, x, y);
     int nBest = 0, nMiddle = -1, nRunStart = -1;
     for (int x = 0; x < picture.width(); ++x) {
         if (!inked[x]) continue;
@@ -330,13 +341,8 @@ TEST(CutPlate, PassesOverSealsBetweenGroups) {
     QImage picture = TextCrop(QStringLiteral("EUN    B94"), 0.0);
     const int x = MiddleOfWidestGap(picture);
     ASSERT_GT(x, 0);
-    int nTop = picture.height(), nBottom = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int c = 0; c < picture.width(); ++c)
-            if (qGray(picture.pixel(c, y)) < 128) {
-                nTop = std::min(nTop, y);
-                nBottom = std::max(nBottom, y);
-            }
+    const QRect ink = InkBox(picture);
+    const int nTop = ink.top(), nBottom = ink.bottom();
     const double h = nBottom - nTop;
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -360,10 +366,7 @@ TEST(CutPlate, GivesTheCornersOfTheRowOfCharacters) {
     for (const int nScale : {1, 4}) {
         const QImage crop = TextCrop(QStringLiteral("KT 5890"), 0.0);
         const QImage picture = crop.scaled(crop.size() * nScale);
-        QRect ink;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (qGray(picture.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+        const QRect ink = InkBox(picture);
         PlateCut cut;
         ASSERT_EQ(CutResult::Ok, Cut(picture, cut)) << nScale;
         const float fSlack = 0.06f * ink.height();
