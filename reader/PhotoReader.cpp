@@ -5,6 +5,7 @@
 
 #include "CharacterClasses.h"
 #include "PlateOutline.h"
+#include "TextLines.h"
 
 namespace {
 
@@ -83,7 +84,9 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
     // Where the cutter found no ground of the plate's own in the region, the
     // plate is told by its characters.
     OutlineByRow(found.cut);
-    return found.fCharacterConfidence >= kPlateCharacterConfidence;
+    // A page of text reads as surely as a plate, a line at a time.
+    return found.fCharacterConfidence >= kPlateCharacterConfidence &&
+           !RowAmongTextLines(pPixels, nWidth, nHeight, found.cut.rowCorners);
 }
 
 PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck) {

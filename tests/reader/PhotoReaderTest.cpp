@@ -98,6 +98,38 @@ TEST_F(PhotoReaderTest, FindsNoPlateInAStreetWithoutCars) {
     EXPECT_TRUE(photo.plates.empty());
 }
 
+// A page of text reads a line at a time as surely as a plate.
+TEST_F(PhotoReaderTest, FindsNoPlateInAPageOfText) {
+    QImage page(1280, 720, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(26);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const char* const lines[] = {
+        "- Weight set: the pair of weight files, INITIAL or trained. 640-64-38",
+        "- Projection: the 52 values of MLP2's input, 32 rows and 20 columns.",
+        "",
+        "## Conventions",
+        "",
+        "- Files are text, read and written with formatted input and output.",
+        "- Text: 8-bit strings in code page 1250, CZ 0xC8 and SK 0x8A.",
+        "- Ownership: the main window owns the networks and ZG 4711 AB blocks.",
+        "",
+        "None beyond the language's standard library, 2026 and after.",
+    };
+    int y = 60;
+    for (const char* pLine : lines) {
+        painter.drawText(40, y, QString::fromLatin1(pLine));
+        y += 44;
+    }
+    painter.end();
+    const PhotoReading photo = Read(page);
+    EXPECT_EQ(photo.result, CutResult::NoPlate);
+    EXPECT_TRUE(photo.plates.empty()) << photo.plates.front().reading.strRegistration;
+}
+
 TEST_F(PhotoReaderTest, ListsTheLikeliestReadingsFirst) {
     const PhotoReading photo = Read(StreetWithTwoCars(), false);
     ASSERT_FALSE(photo.plates.empty());

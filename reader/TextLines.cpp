@@ -1,0 +1,110 @@
+#include "TextLines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// How far around the row lines of text are looked for, in the row's
+// heights: lines of a page are one and a half to two apart, paragraphs
+// and headings up to four.
+constexpr double kSearchedHeights = 4.0;
+// A letter of a line like the row's: its height against the row's, and at
+// most this wide (letters run together in print).
+constexpr double kShortestLetter = 0.5;
+constexpr double kTallestLetter = 1.5;
+constexpr double kWidestLetter = 1.5;
+// Each letter of a line ends within this share of the row's height of the
+// last (a descender's depth) and stands at most this far from it.
+constexpr double kBaselineSpread = 0.35;
+constexpr double kLetterGap = 1.5;
+constexpr std::size_t kFewestLetters = 4;
+// Lines of a page lie at least a row's height apart; a page has this many.
+constexpr double kLineSpacing = 1.0;
+constexpr std::size_t kFewestLines = 2;
+
+struct Mark {
+    int nBottom, nLeft, nRight;
+};
+
+// The photo's luma inside box, top row first.
+cv::Mat Luma(const std::uint32_t* pPixels, int nWidth, int nHeight, const cv::Rect& box) {
+    cv::Mat gray(box.height, box.width, CV_8U);
+    for (int y = 0; y < box.height; ++y) {
+        const std::uint32_t* pRow = pPixels + static_cast<std::size_t>(nHeight - 1 - (box.y + y)) * nWidth + box.x;
+        std::uint8_t* pOut = gray.ptr<std::uint8_t>(y);
+        for (int x = 0; x < box.width; ++x) {
+            const std::uint32_t p = pRow[x];
+            pOut[x] = static_cast<std::uint8_t>((77 * ((p >> 16) & 0xFF) + 150 * ((p >> 8) & 0xFF) + 29 * (p & 0xFF)) >> 8);
+        }
+    }
+    return gray;
+}
+
+}  // namespace
+
+bool RowAmongTextLines(const std::uint32_t* pPixels, int nWidth, int nHeight, const Corners& row) {
+    float fLeft = row[0], fRight = row[0], fTop = row[1], fBottom = row[1];
+    for (int i = 1; i < 4; ++i) {
+        fLeft = std::min(fLeft, row[2 * i]);
+        fRight = std::max(fRight, row[2 * i]);
+        fTop = std::min(fTop, row[2 * i + 1]);
+        fBottom = std::max(fBottom, row[2 * i + 1]);
+    }
+    const double fRowHeight = fBottom - fTop, fRowWidth = fRight - fLeft;
+    if (!pPixels || fRowHeight < 4 || fRowWidth <= 0) return false;
+    const cv::Rect window =
+        cv::Rect(cv::Point(static_cast<int>(std::floor(fLeft - kSearchedHeights * fRowHeight)),
+                           static_cast<int>(std::floor(fTop - kSearchedHeights * fRowHeight))),
+                 cv::Point(static_cast<int>(std::ceil(fRight + kSearchedHeights * fRowHeight)),
+                           static_cast<int>(std::ceil(fBottom + kSearchedHeights * fRowHeight)))) &
+        cv::Rect(0, 0, nWidth, nHeight);
+    if (window.width < 2 || window.height < 2) return false;
+
+    cv::Mat ink, labels, stats, centres;
+    cv::threshold(Luma(pPixels, nWidth, nHeight, window), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    const int nComponents = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+    const double fRowLeft = fLeft - window.x, fRowRight = fRight - window.x;
+    const double fRowTop = fTop - window.y, fRowBottom = fBottom - window.y;
+    std::vector<Mark> marks;
+    for (int i = 1; i < nComponents; ++i) {
+        const int nTop = stats.at<int>(i, cv::CC_STAT_TOP), nMarkHeight = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const int nLeft = stats.at<int>(i, cv::CC_STAT_LEFT), nMarkWidth = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        if (nMarkHeight < kShortestLetter * fRowHeight || nMarkHeight > kTallestLetter * fRowHeight ||
+            nMarkWidth > kWidestLetter * fRowHeight)
+            continue;
+        // The row's own characters.
+        if (nTop + nMarkHeight > fRowTop && nTop < fRowBottom && nLeft + nMarkWidth > fRowLeft && nLeft < fRowRight)
+            continue;
+        marks.push_back({nTop + nMarkHeight, nLeft, nLeft + nMarkWidth});
+    }
+    // A line: marks one after another, each at most a letter's gap from the
+    // last and level with it. Lines of a page come in numbers; a sticker or
+    // a grille beside a plate makes one.
+    std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.nLeft < b.nLeft; });
+    std::vector<int> lineBottoms;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        std::size_t nLetters = 1;
+        int nLineRight = marks[i].nRight, nLastBottom = marks[i].nBottom;
+        for (std::size_t j = i + 1; j < marks.size() && marks[j].nLeft <= nLineRight + kLetterGap * fRowHeight; ++j)
+            if (std::abs(marks[j].nBottom - nLastBottom) <= kBaselineSpread * fRowHeight) {
+                nLineRight = std::max(nLineRight, marks[j].nRight);
+                nLastBottom = marks[j].nBottom;
+                ++nLetters;
+            }
+        const bool bNewLine = std::none_of(lineBottoms.begin(), lineBottoms.end(), [&](int nBottom) {
+            return std::abs(nBottom - marks[i].nBottom) <= kLineSpacing * fRowHeight;
+        });
+        if (nLetters >= kFewestLetters && bNewLine) lineBottoms.push_back(marks[i].nBottom);
+    }
+    // Marks level with the row beside it, on either side: the row is a
+    // stretch of a longer line, a line itself.
+    const bool bRowRunsOn = static_cast<std::size_t>(std::count_if(marks.begin(), marks.end(), [&](const Mark& m) {
+                                return std::abs(m.nBottom - fRowBottom) <= kBaselineSpread * fRowHeight;
+                            })) >= kFewestLetters;
+    return lineBottoms.size() + (bRowRunsOn ? 1 : 0) >= kFewestLines;
+}
+

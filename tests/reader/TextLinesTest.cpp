@@ -1,0 +1,89 @@
+#include <memory>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "EnBitmap.h"
+#include "TextLines.h"
+
+namespace {
+
+constexpr int kCapHeight = 20;  // of the face at kPixelSize
+constexpr int kPixelSize = 28;
+
+QFont Face() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(kPixelSize);
+    return font;
+}
+
+// A white picture with lines of text, each at its baseline.
+struct Page {
+    QImage picture = QImage(900, 500, QImage::Format_RGB32);
+    Page() { picture.fill(Qt::white); }
+    // Draws strText with its baseline at y, from x; gives the box of its
+    // capitals' height around the characters from nFrom to nFrom + nCount.
+    Corners Write(int x, int y, const QString& strText, int nFrom = 0, int nCount = 0) {
+        QPainter painter(&picture);
+        painter.setFont(Face());
+        painter.setPen(Qt::black);
+        painter.drawText(x, y, strText);
+        const QFontMetrics metrics(Face());
+        const float fLeft = static_cast<float>(x + metrics.horizontalAdvance(strText.left(nFrom)));
+        const float fRight = static_cast<float>(x + metrics.horizontalAdvance(strText.left(nFrom + nCount)));
+        const float fTop = static_cast<float>(y - kCapHeight), fBottom = static_cast<float>(y);
+        return {fLeft, fTop, fRight, fTop, fRight, fBottom, fLeft, fBottom};
+    }
+    bool AmongLines(const Corners& row) const {
+        const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
+        return RowAmongTextLines(pPixels.get(), picture.width(), picture.height(), row);
+    }
+};
+
+TEST(TextLines, ARowInAParagraphIsText) {
+    Page page;
+    page.Write(40, 100, QStringLiteral("Weights are written beside and renamed in."));
+    const Corners row = page.Write(40, 140, QStringLiteral("The window reads 38 CLASSES of marks."), 17, 7);
+    page.Write(40, 180, QStringLiteral("Logs grow in place as a run goes on."));
+    EXPECT_TRUE(page.AmongLines(row));
+}
+
+TEST(TextLines, AStretchOfALongLineIsText) {
+    // A heading alone: no line within reach above or below, but the line
+    // runs on past the row at both ends.
+    Page page;
+    const Corners row = page.Write(40, 250, QStringLiteral("Through the MAIN window of it"), 12, 4);
+    EXPECT_TRUE(page.AmongLines(row));
+}
+
+TEST(TextLines, APlateRowStandsAlone) {
+    Page page;
+    const Corners row = page.Write(300, 250, QStringLiteral("ZG 4711 AB"), 0, 10);
+    EXPECT_FALSE(page.AmongLines(row));
+}
+
+TEST(TextLines, OneLineBesideAPlateIsNoPage) {
+    // A sticker's line of letters over the plate, or a grille's four bars
+    // under it: one line, where a page has more.
+    Page sticker;
+    sticker.Write(240, 190, QStringLiteral("HOW IS MY DRIVING? 555 0199"));
+    EXPECT_FALSE(sticker.AmongLines(sticker.Write(300, 250, QStringLiteral("ZG 4711 AB"), 0, 10)));
+    Page grille;
+    const Corners row = grille.Write(300, 250, QStringLiteral("ZG 4711 AB"), 0, 10);
+    QPainter painter(&grille.picture);
+    for (int i = 0; i < 4; ++i) painter.fillRect(QRect(330 + 40 * i, 300, 20, kCapHeight), Qt::black);
+    painter.end();
+    EXPECT_FALSE(grille.AmongLines(row));
+}
+
+TEST(TextLines, RowsOutsideThePictureOrTooSmallAreNoText) {
+    Page page;
+    page.Write(40, 100, QStringLiteral("Weights are written beside and renamed in."));
+    EXPECT_FALSE(page.AmongLines({-500, -500, -400, -500, -400, -480, -500, -480}));
+    EXPECT_FALSE(page.AmongLines({40, 98, 200, 98, 200, 100, 40, 100}));
+    EXPECT_FALSE(RowAmongTextLines(nullptr, 10, 10, {0, 0, 5, 0, 5, 5, 0, 5}));
+}
+
+}  // namespace
