@@ -22,6 +22,7 @@ constexpr double kWidestLetter = 1.5;
 constexpr double kBaselineSpread = 0.35;
 constexpr double kLetterGap = 1.5;
 constexpr std::size_t kFewestLetters = 4;
+constexpr double kRowPixels = 16.0;
 // Lines of a page lie at least a row's height apart; a page has this many.
 constexpr double kLineSpacing = 1.0;
 constexpr std::size_t kFewestLines = 2;
@@ -30,14 +31,15 @@ struct Mark {
     int nBottom, nLeft, nRight;
 };
 
-// The photo's luma inside box, top row first.
-cv::Mat Luma(const std::uint32_t* pPixels, int nWidth, int nHeight, const cv::Rect& box) {
-    cv::Mat gray(box.height, box.width, CV_8U);
-    for (int y = 0; y < box.height; ++y) {
-        const std::uint32_t* pRow = pPixels + static_cast<std::size_t>(nHeight - 1 - (box.y + y)) * nWidth + box.x;
+// The photo's luma inside box, top row first, every nStep-th pixel of
+// every nStep-th row.
+cv::Mat Luma(const std::uint32_t* pPixels, int nWidth, int nHeight, const cv::Rect& box, int nStep) {
+    cv::Mat gray(box.height / nStep, box.width / nStep, CV_8U);
+    for (int y = 0; y < gray.rows; ++y) {
+        const std::uint32_t* pRow = pPixels + static_cast<std::size_t>(nHeight - 1 - (box.y + y * nStep)) * nWidth + box.x;
         std::uint8_t* pOut = gray.ptr<std::uint8_t>(y);
-        for (int x = 0; x < box.width; ++x) {
-            const std::uint32_t p = pRow[x];
+        for (int x = 0; x < gray.cols; ++x) {
+            const std::uint32_t p = pRow[x * nStep];
             pOut[x] = static_cast<std::uint8_t>((77 * ((p >> 16) & 0xFF) + 150 * ((p >> 8) & 0xFF) + 29 * (p & 0xFF)) >> 8);
         }
     }
@@ -54,21 +56,24 @@ bool RowAmongTextLines(const std::uint32_t* pPixels, int nWidth, int nHeight, co
         fTop = std::min(fTop, row[2 * i + 1]);
         fBottom = std::max(fBottom, row[2 * i + 1]);
     }
-    const double fRowHeight = fBottom - fTop, fRowWidth = fRight - fLeft;
-    if (!pPixels || fRowHeight < 4 || fRowWidth <= 0) return false;
+    if (!pPixels || fBottom - fTop < 4 || fRight <= fLeft) return false;
     const cv::Rect window =
-        cv::Rect(cv::Point(static_cast<int>(std::floor(fLeft - kSearchedHeights * fRowHeight)),
-                           static_cast<int>(std::floor(fTop - kSearchedHeights * fRowHeight))),
-                 cv::Point(static_cast<int>(std::ceil(fRight + kSearchedHeights * fRowHeight)),
-                           static_cast<int>(std::ceil(fBottom + kSearchedHeights * fRowHeight)))) &
+        cv::Rect(cv::Point(static_cast<int>(std::floor(fLeft - kSearchedHeights * (fBottom - fTop))),
+                           static_cast<int>(std::floor(fTop - kSearchedHeights * (fBottom - fTop)))),
+                 cv::Point(static_cast<int>(std::ceil(fRight + kSearchedHeights * (fBottom - fTop))),
+                           static_cast<int>(std::ceil(fBottom + kSearchedHeights * (fBottom - fTop))))) &
         cv::Rect(0, 0, nWidth, nHeight);
-    if (window.width < 2 || window.height < 2) return false;
+    // A large row is looked at reduced, its height about kRowPixels: the
+    // marks keep their shapes and the time stays that of a small one.
+    const int nStep = std::max(1, static_cast<int>((fBottom - fTop) / kRowPixels));
+    if (window.width < 2 * nStep || window.height < 2 * nStep) return false;
 
     cv::Mat ink, labels, stats, centres;
-    cv::threshold(Luma(pPixels, nWidth, nHeight, window), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::threshold(Luma(pPixels, nWidth, nHeight, window, nStep), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     const int nComponents = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
-    const double fRowLeft = fLeft - window.x, fRowRight = fRight - window.x;
-    const double fRowTop = fTop - window.y, fRowBottom = fBottom - window.y;
+    const double fRowLeft = (fLeft - window.x) / nStep, fRowRight = (fRight - window.x) / nStep;
+    const double fRowTop = (fTop - window.y) / nStep, fRowBottom = (fBottom - window.y) / nStep;
+    const double fRowHeight = fRowBottom - fRowTop;
     std::vector<Mark> marks;
     for (int i = 1; i < nComponents; ++i) {
         const int nTop = stats.at<int>(i, cv::CC_STAT_TOP), nMarkHeight = stats.at<int>(i, cv::CC_STAT_HEIGHT);

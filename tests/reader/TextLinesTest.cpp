@@ -13,27 +13,32 @@ namespace {
 constexpr int kCapHeight = 20;  // of the face at kPixelSize
 constexpr int kPixelSize = 28;
 
-QFont Face() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(kPixelSize);
-    return font;
-}
-
-// A white picture with lines of text, each at its baseline.
+// A white picture with lines of text, each at its baseline; nScale times
+// the size of a small one.
 struct Page {
-    QImage picture = QImage(900, 500, QImage::Format_RGB32);
-    Page() { picture.fill(Qt::white); }
+    int nScale;
+    QImage picture;
+    explicit Page(int nScale = 1) : nScale(nScale), picture(900 * nScale, 500 * nScale, QImage::Format_RGB32) {
+        picture.fill(Qt::white);
+    }
+    QFont Face() const {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(kPixelSize * nScale);
+        return font;
+    }
     // Draws strText with its baseline at y, from x; gives the box of its
     // capitals' height around the characters from nFrom to nFrom + nCount.
     Corners Write(int x, int y, const QString& strText, int nFrom = 0, int nCount = 0) {
         QPainter painter(&picture);
         painter.setFont(Face());
         painter.setPen(Qt::black);
+        x *= nScale;
+        y *= nScale;
         painter.drawText(x, y, strText);
         const QFontMetrics metrics(Face());
         const float fLeft = static_cast<float>(x + metrics.horizontalAdvance(strText.left(nFrom)));
         const float fRight = static_cast<float>(x + metrics.horizontalAdvance(strText.left(nFrom + nCount)));
-        const float fTop = static_cast<float>(y - kCapHeight), fBottom = static_cast<float>(y);
+        const float fTop = static_cast<float>(y - kCapHeight * nScale), fBottom = static_cast<float>(y);
         return {fLeft, fTop, fRight, fTop, fRight, fBottom, fLeft, fBottom};
     }
     bool AmongLines(const Corners& row) const {
@@ -43,11 +48,13 @@ struct Page {
 };
 
 TEST(TextLines, ARowInAParagraphIsText) {
-    Page page;
-    page.Write(40, 100, QStringLiteral("Weights are written beside and renamed in."));
-    const Corners row = page.Write(40, 140, QStringLiteral("The window reads 38 CLASSES of marks."), 17, 7);
-    page.Write(40, 180, QStringLiteral("Logs grow in place as a run goes on."));
-    EXPECT_TRUE(page.AmongLines(row));
+    for (const int nScale : {1, 4}) {  // a large row is looked at reduced
+        Page page(nScale);
+        page.Write(40, 100, QStringLiteral("Weights are written beside and renamed in."));
+        const Corners row = page.Write(40, 140, QStringLiteral("The window reads 38 CLASSES of marks."), 17, 7);
+        page.Write(40, 180, QStringLiteral("Logs grow in place as a run goes on."));
+        EXPECT_TRUE(page.AmongLines(row)) << nScale;
+    }
 }
 
 TEST(TextLines, AStretchOfALongLineIsText) {
@@ -59,9 +66,11 @@ TEST(TextLines, AStretchOfALongLineIsText) {
 }
 
 TEST(TextLines, APlateRowStandsAlone) {
-    Page page;
-    const Corners row = page.Write(300, 250, QStringLiteral("ZG 4711 AB"), 0, 10);
-    EXPECT_FALSE(page.AmongLines(row));
+    for (const int nScale : {1, 4}) {
+        Page page(nScale);
+        const Corners row = page.Write(300, 250, QStringLiteral("ZG 4711 AB"), 0, 10);
+        EXPECT_FALSE(page.AmongLines(row)) << nScale;
+    }
 }
 
 TEST(TextLines, OneLineBesideAPlateIsNoPage) {
