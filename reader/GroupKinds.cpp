@@ -2,9 +2,43 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <string_view>
 
 #include "CharacterClasses.h"
 #include "PlateSyntax.h"
+
+namespace {
+
+// The likeliest class of one kind (digits or letters) in a character's
+// outputs, when its output is at least fFloor of the winner's; 0 when none is.
+char LikeliestOfKind(const std::vector<float>& out, bool bDigits, float fFloor) {
+    float fWinner = 0.0f, fBest = 0.0f;
+    char best = 0;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        fWinner = std::max(fWinner, out[k]);
+        const std::string ch = MlpClassChar(static_cast<int>(k));
+        if (ch.size() != 1 || (bDigits ? !IsRegistrationDigit(ch[0]) : !IsRegistrationLetter(ch[0])) || out[k] <= fBest) continue;
+        fBest = out[k];
+        best = ch[0];
+    }
+    return best && fBest >= fFloor * fWinner ? best : 0;
+}
+
+// Today's registrations of the countries whose one form a length tells:
+// L a letter, D a digit, ? either. Vanity plates differ; they are spared by
+// the rule that a reading has to fit all but one place already.
+struct CountryForm {
+    std::string_view code, form;
+};
+constexpr CountryForm kCountryForms[] = {
+    {"BG", "LDDDDLL"},  {"BG", "LLDDDDLL"}, {"DK", "LLDDDDD"}, {"E", "DDDDLLL"},  {"EST", "DDDLLL"},
+    {"FIN", "LLLDDD"},  {"GB", "LLDDLLL"},  {"GR", "LLLDDDD"}, {"LT", "LLLDDD"},  {"LV", "LLDDDD"},
+    {"M", "LLLDDD"},    {"N", "LLDDDDD"},   {"RO", "LDDLLL"},  {"RO", "L?DDLLL"}, {"S", "LLLDD?"},
+    {"TR", "DDL??DD"},
+};
+
+}  // namespace
 
 void MatchKindsToGroups(std::string& strReg, const std::vector<int>& groups,
                         const std::vector<std::vector<float>>& outputs, float fFloor) {
@@ -19,16 +53,39 @@ void MatchKindsToGroups(std::string& strReg, const std::vector<int>& groups,
             continue;
         const bool bDigits = group.nDigits > 0;
         if (IsRegistrationDigit(read[i]) == bDigits) continue;
-        const std::vector<float>& out = outputs[i];
-        float fWinner = 0.0f, fBest = 0.0f;
-        std::string strBest;
-        for (std::size_t k = 0; k < out.size(); ++k) {
-            fWinner = std::max(fWinner, out[k]);
-            const std::string ch = MlpClassChar(static_cast<int>(k));
-            if (ch.size() != 1 || (bDigits ? !IsRegistrationDigit(ch[0]) : !IsRegistrationLetter(ch[0])) || out[k] <= fBest) continue;
-            fBest = out[k];
-            strBest = ch;
+        if (const char better = LikeliestOfKind(outputs[i], bDigits, fFloor)) strReg[i] = better;
+    }
+}
+
+void MatchKindsToCountry(const std::string& strCode, std::string& strReg, const std::vector<int>& groups,
+                         const std::vector<std::vector<float>>& outputs, float fFloor) {
+    if (outputs.size() != strReg.size() || groups.size() != strReg.size()) return;
+    const auto form = std::find_if(std::begin(kCountryForms), std::end(kCountryForms), [&](const CountryForm& f) {
+        return f.code == strCode && f.form.size() == strReg.size();
+    });
+    if (form == std::end(kCountryForms)) return;
+    // Places of the other kind, look-alikes aside: one is a misreading, more
+    // a plate of another form.
+    std::size_t nOtherKind = 0;
+    for (std::size_t i = 0; i < strReg.size(); ++i) {
+        const char want = form->form[i];
+        if (want != '?' && !IsLookAlike(strReg[i]) && IsRegistrationDigit(strReg[i]) != (want == 'D')) ++nOtherKind;
+    }
+    if (nOtherKind > 1) return;
+    const std::string read = strReg;
+    for (std::size_t i = 0; i < strReg.size(); ++i) {
+        const char want = form->form[i];
+        if (want == '?') continue;
+        const bool bDigit = want == 'D';
+        // A group of two or more of the other kind says more than the form.
+        const GroupMakeUp group = MakeUpOfGroup(read, groups, i);
+        if (group.nOthers == 0 && (bDigit ? group.nLetters >= 2 && group.nDigits == 0 : group.nDigits >= 2 && group.nLetters == 0))
+            continue;
+        if (IsLookAlike(strReg[i])) {
+            const bool bRound = strReg[i] == '0' || strReg[i] == 'O';
+            strReg[i] = bDigit ? (bRound ? '0' : '1') : (bRound ? 'O' : 'I');
+        } else if (IsRegistrationDigit(strReg[i]) != bDigit) {
+            if (const char better = LikeliestOfKind(outputs[i], bDigit, fFloor)) strReg[i] = better;
         }
-        if (!strBest.empty() && fBest >= fFloor * fWinner) strReg[i] = strBest[0];
     }
 }

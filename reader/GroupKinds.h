@@ -1,9 +1,11 @@
 #pragma once
 
 // A registration's groups (the runs of characters between spaces, hyphens
-// and emblems) are of one kind on most plates: all letters or all digits.
-// A character the network read as the other kind is read again as the
-// likeliest of its group's kind, from the network's outputs for it.
+// and emblems) are of one kind on most plates: all letters or all digits;
+// and many countries give each place of a registration its kind. A
+// character the network read as the other kind is read again as the
+// likeliest of its group's or its place's kind, from the network's outputs
+// for it.
 
 #include <string>
 #include <vector>
@@ -18,3 +20,15 @@
 /// groups or outputs do not match it in length.
 void MatchKindsToGroups(std::string& strReg, const std::vector<int>& groups,
                         const std::vector<std::vector<float>>& outputs, float fFloor = 0.02f);
+
+/// Where strCode is a country whose registrations of strReg's length have
+/// one form (Finland's ABC-123, Spain's 1234 BCD and a few more) and
+/// strReg fits it in all places but one at most (the look-alikes 0, O, 1
+/// and I fit either kind): the look-alikes are read as the kind of their
+/// place, and a character of the other kind as the likeliest of its
+/// place's kind when outputs give it at least fFloor of the winner's output;
+/// not where the character's group (groups, one per character) holds two or
+/// more others of one kind, the other. strReg unchanged otherwise, or when
+/// groups or outputs do not match it in length.
+void MatchKindsToCountry(const std::string& strCode, std::string& strReg, const std::vector<int>& groups,
+                         const std::vector<std::vector<float>>& outputs, float fFloor = 0.02f);

@@ -113,6 +113,7 @@ PlateReading ReadCutPlate(CMlp& mlp, PlateCut& cut, bool bSyntaxCheck, int* pPat
         // character pictures of a plate directory do not.
         MatchKindsToGroups(reading.strRegistration, cut.registrationGroups, outputs);
         MatchLookAlikesToGroups(reading.strRegistration, cut.registrationGroups);
+        MatchKindsToCountry(reading.strCode, reading.strRegistration, cut.registrationGroups, outputs);
         CheckPlateSyntax(reading.strCode, reading.strRegistration);
     }
     return reading;

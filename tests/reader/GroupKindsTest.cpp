@@ -60,4 +60,57 @@ INSTANTIATE_TEST_SUITE_P(
                  {Outputs('5'), Outputs('3'), Outputs('B', '8', 0.5f), Outputs('8')}, "53B8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct CountryCase {
+    const char* name;
+    std::string code, read;
+    std::vector<std::vector<float>> outputs;
+    std::string want;
+    std::vector<int> groups = {};  // each character its own group when empty
+};
+
+void PrintTo(const CountryCase& c, std::ostream* pOut) { *pOut << c.name; }
+
+class CountryForms : public ::testing::TestWithParam<CountryCase> {};
+
+TEST_P(CountryForms, ReadEachPlaceAsItsCountrysFormHasIt) {
+    const CountryCase& c = GetParam();
+    std::string reg = c.read;
+    std::vector<int> groups = c.groups;
+    if (groups.empty())
+        for (int i = 0; i < static_cast<int>(c.read.size()); ++i) groups.push_back(i);
+    MatchKindsToCountry(c.code, reg, groups, c.outputs);
+    EXPECT_EQ(reg, c.want);
+}
+
+// Outputs with no runner-up for each character of s.
+std::vector<std::vector<float>> Sure(const std::string& s) {
+    std::vector<std::vector<float>> outputs;
+    for (const char ch : s) outputs.push_back(Outputs(ch));
+    return outputs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountryForms,
+    ::testing::Values(
+        // Finland: ABC-123, whose narrow 1s stand apart from their group.
+        CountryCase{"LookAlikesTakeTheirPlacesKind", "FIN", "AJP9II", Sure("AJP9II"), "AJP911"},
+        CountryCase{"LookAlikesInLetterPlacesToo", "FIN", "1JP911", Sure("1JP911"), "IJP911"},
+        // Spain: 1234 BCD.
+        CountryCase{"OneCharacterOfTheOtherKindBecomesTheLikeliestOfItsPlace", "E", "46B2FGS",
+                    {Outputs('4'), Outputs('6'), Outputs('B', '8', 0.3f), Outputs('2'), Outputs('F'), Outputs('G'), Outputs('S')},
+                    "4682FGS"},
+        CountryCase{"ARunnerUpFarBelowTheWinnerLeavesIt", "E", "46B2FGS",
+                    {Outputs('4'), Outputs('6'), Outputs('B', '8', 0.005f), Outputs('2'), Outputs('F'), Outputs('G'), Outputs('S')},
+                    "46B2FGS"},
+        CountryCase{"EitherKindWhereTheFormAllowsBoth", "S", "HSA84S", Sure("HSA84S"), "HSA84S"},
+        // A vanity plate fits the form in fewer places.
+        CountryCase{"TwoPlacesOfTheOtherKindAreAnotherForm", "FIN", "GETOUT", Sure("GETOUT"), "GETOUT"},
+        CountryCase{"AnotherLengthHasNoForm", "FIN", "K6B4", Sure("K6B4"), "K6B4"},
+        CountryCase{"ACountryWithoutAFormIsLeftAlone", "D", "MID2O44", Sure("MID2O44"), "MID2O44"},
+        CountryCase{"OutputsOfAnotherLengthLeaveItAlone", "FIN", "AJP9II", Sure("AJP9I"), "AJP9II"},
+        // Greece: ABC-1234; a plate of another form shows it in its groups.
+        CountryCase{"AGroupOfTheOtherKindSaysMore", "GR", "AO12801", Sure("AO12801"), "AO12801", {0, 0, 1, 1, 1, 1, 1}},
+        CountryCase{"GroupsOfAnotherLengthLeaveItAlone", "FIN", "AJP9II", Sure("AJP9II"), "AJP9II", {0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
