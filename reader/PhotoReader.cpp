@@ -61,15 +61,21 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
                              bool bSyntaxCheck, FoundPlate& found) {
     const cv::Rect box = region & cv::Rect(0, 0, nWidth, nHeight);
     if (box.width < 16 || box.height < 6) return false;
-    // The pixel copy runs bottom row first, the box counts from the top.
-    m_crop.resize(static_cast<std::size_t>(box.width) * box.height);
-    for (int y = 0; y < box.height; ++y) {
-        const std::uint32_t* pRow = pPixels + static_cast<std::size_t>(nHeight - 1 - (box.y + y)) * nWidth + box.x;
-        std::copy_n(pRow, box.width, m_crop.data() + static_cast<std::size_t>(box.height - 1 - y) * box.width);
+    // The pixel copy runs bottom row first, the box counts from the top. The
+    // whole picture is read where it lies: copying a large photo costs more
+    // than cutting it.
+    const std::uint32_t* pRegion = pPixels;
+    if (box.width != nWidth || box.height != nHeight) {
+        m_crop.resize(static_cast<std::size_t>(box.width) * box.height);
+        for (int y = 0; y < box.height; ++y) {
+            const std::uint32_t* pRow = pPixels + static_cast<std::size_t>(nHeight - 1 - (box.y + y)) * nWidth + box.x;
+            std::copy_n(pRow, box.width, m_crop.data() + static_cast<std::size_t>(box.height - 1 - y) * box.width);
+        }
+        pRegion = m_crop.data();
     }
     // Regions of a photo are many and often dark around a light plate:
     // turning each over would double the photo's time for few plates.
-    if (ReadPlateFromPixels(m_mlp, m_crop.data(), box.width, box.height, bSyntaxCheck, m_pPatternBuf, m_nBufLen,
+    if (ReadPlateFromPixels(m_mlp, pRegion, box.width, box.height, bSyntaxCheck, m_pPatternBuf, m_nBufLen,
                             found.cut, found.reading, Grounds::LightOnly) != CutResult::Ok)
         return false;
     const std::size_t n = found.reading.strRegistration.size();
