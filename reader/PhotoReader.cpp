@@ -90,9 +90,7 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
     // Where the cutter found no ground of the plate's own in the region, the
     // plate is told by its characters.
     OutlineByRow(found.cut);
-    // A page of text reads as surely as a plate, a line at a time.
-    return found.fCharacterConfidence >= kPlateCharacterConfidence &&
-           !RowAmongTextLines(pPixels, nWidth, nHeight, found.cut.rowCorners);
+    return found.fCharacterConfidence >= kPlateCharacterConfidence;
 }
 
 PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, int nHeight, bool bSyntaxCheck) {
@@ -147,9 +145,13 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
         read.emplace_back(fRank, std::move(found));
     }
     std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [fRank, found] : read)
-        if (std::none_of(plates.begin(), plates.end(), [&](const FoundPlate& kept) { return SamePlace(kept.cut, found.cut); }))
-            plates.push_back(std::move(found));
+    for (auto& [fRank, found] : read) {
+        if (std::any_of(plates.begin(), plates.end(), [&](const FoundPlate& kept) { return SamePlace(kept.cut, found.cut); }))
+            continue;
+        // A page of text reads as surely as a plate, a line at a time; looked
+        // at only here, for readings of places not yet taken.
+        if (!RowAmongTextLines(pPixels, nWidth, nHeight, found.cut.rowCorners)) plates.push_back(std::move(found));
+    }
     photo.result = plates.empty() ? CutResult::NoPlate : CutResult::Ok;
     return photo;
 }
