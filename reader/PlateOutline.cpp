@@ -14,20 +14,26 @@ constexpr double kGroundBesideRow = 0.5;
 // the plate's own ground.
 constexpr double kLooseOutline = 1.5;
 
-// The smallest upright box around a cut plate's corners.
+// The smallest upright box of whole pixels around a cut plate's corners.
 cv::Rect CornerBox(const PlateCut& cut) {
-    float fLeft = cut.corners[0], fRight = cut.corners[0], fTop = cut.corners[1], fBottom = cut.corners[1];
-    for (int i = 1; i < 4; ++i) {
-        fLeft = std::min(fLeft, cut.corners[2 * i]);
-        fRight = std::max(fRight, cut.corners[2 * i]);
-        fTop = std::min(fTop, cut.corners[2 * i + 1]);
-        fBottom = std::max(fBottom, cut.corners[2 * i + 1]);
-    }
-    return cv::Rect(cv::Point(static_cast<int>(fLeft), static_cast<int>(fTop)),
-                    cv::Point(static_cast<int>(std::ceil(fRight)), static_cast<int>(std::ceil(fBottom))));
+    const cv::Rect2f bounds = BoundsOf(cut.corners);
+    return cv::Rect(cv::Point(static_cast<int>(bounds.x), static_cast<int>(bounds.y)),
+                    cv::Point(static_cast<int>(std::ceil(bounds.x + bounds.width)),
+                              static_cast<int>(std::ceil(bounds.y + bounds.height))));
 }
 
 }  // namespace
+
+cv::Rect2f BoundsOf(const Corners& c) {
+    float fLeft = c[0], fRight = c[0], fTop = c[1], fBottom = c[1];
+    for (int i = 1; i < 4; ++i) {
+        fLeft = std::min(fLeft, c[2 * i]);
+        fRight = std::max(fRight, c[2 * i]);
+        fTop = std::min(fTop, c[2 * i + 1]);
+        fBottom = std::max(fBottom, c[2 * i + 1]);
+    }
+    return cv::Rect2f(fLeft, fTop, fRight - fLeft, fBottom - fTop);
+}
 
 double QuadArea(const Corners& c) {
     double fTwice = 0.0;

@@ -6,11 +6,16 @@
 
 #include <array>
 
+#include <opencv2/core.hpp>
+
 #include "PlateCutter.h"
 
 /// Corners as PlateCut keeps them: x, y of top-left, top-right,
 /// bottom-right, bottom-left.
 using Corners = std::array<float, 8>;
+
+/// The smallest upright box around four corners.
+cv::Rect2f BoundsOf(const Corners& corners);
 
 /// The area inside four corners.
 double QuadArea(const Corners& corners);

@@ -49,13 +49,8 @@ cv::Mat Luma(const std::uint32_t* pPixels, int nWidth, int nHeight, const cv::Re
 }  // namespace
 
 bool RowAmongTextLines(const std::uint32_t* pPixels, int nWidth, int nHeight, const Corners& row) {
-    float fLeft = row[0], fRight = row[0], fTop = row[1], fBottom = row[1];
-    for (int i = 1; i < 4; ++i) {
-        fLeft = std::min(fLeft, row[2 * i]);
-        fRight = std::max(fRight, row[2 * i]);
-        fTop = std::min(fTop, row[2 * i + 1]);
-        fBottom = std::max(fBottom, row[2 * i + 1]);
-    }
+    const cv::Rect2f bounds = BoundsOf(row);
+    const float fLeft = bounds.x, fRight = bounds.x + bounds.width, fTop = bounds.y, fBottom = bounds.y + bounds.height;
     if (!pPixels || fBottom - fTop < 4 || fRight <= fLeft) return false;
     const cv::Rect window =
         cv::Rect(cv::Point(static_cast<int>(std::floor(fLeft - kSearchedHeights * (fBottom - fTop))),
