@@ -22,6 +22,7 @@ constexpr double kWidestLetter = 1.5;
 constexpr double kBaselineSpread = 0.35;
 constexpr double kLetterGap = 1.5;
 constexpr std::size_t kFewestLetters = 4;
+// A large row is looked at reduced to about this height.
 constexpr double kRowPixels = 16.0;
 // Lines of a page lie at least a row's height apart; a page has this many.
 constexpr double kLineSpacing = 1.0;
@@ -51,16 +52,14 @@ cv::Mat Luma(const std::uint32_t* pPixels, int nWidth, int nHeight, const cv::Re
 bool RowAmongTextLines(const std::uint32_t* pPixels, int nWidth, int nHeight, const Corners& row) {
     const cv::Rect2f bounds = BoundsOf(row);
     const float fLeft = bounds.x, fRight = bounds.x + bounds.width, fTop = bounds.y, fBottom = bounds.y + bounds.height;
-    if (!pPixels || fBottom - fTop < 4 || fRight <= fLeft) return false;
-    const cv::Rect window =
-        cv::Rect(cv::Point(static_cast<int>(std::floor(fLeft - kSearchedHeights * (fBottom - fTop))),
-                           static_cast<int>(std::floor(fTop - kSearchedHeights * (fBottom - fTop)))),
-                 cv::Point(static_cast<int>(std::ceil(fRight + kSearchedHeights * (fBottom - fTop))),
-                           static_cast<int>(std::ceil(fBottom + kSearchedHeights * (fBottom - fTop))))) &
-        cv::Rect(0, 0, nWidth, nHeight);
-    // A large row is looked at reduced, its height about kRowPixels: the
-    // marks keep their shapes and the time stays that of a small one.
-    const int nStep = std::max(1, static_cast<int>((fBottom - fTop) / kRowPixels));
+    if (!pPixels || bounds.height < 4 || bounds.width <= 0) return false;
+    const double fReach = kSearchedHeights * bounds.height;
+    const cv::Point topLeft(static_cast<int>(std::floor(fLeft - fReach)), static_cast<int>(std::floor(fTop - fReach)));
+    const cv::Point bottomRight(static_cast<int>(std::ceil(fRight + fReach)), static_cast<int>(std::ceil(fBottom + fReach)));
+    const cv::Rect window = cv::Rect(topLeft, bottomRight) & cv::Rect(0, 0, nWidth, nHeight);
+    // The marks keep their shapes reduced, and a large row then costs no
+    // more time than a small one.
+    const int nStep = std::max(1, static_cast<int>(bounds.height / kRowPixels));
     if (window.width < 2 * nStep || window.height < 2 * nStep) return false;
 
     cv::Mat ink, labels, stats, centres;
