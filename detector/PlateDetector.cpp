@@ -52,6 +52,13 @@ cv::Rect PlateRegion::BoundingBox() const {
     return {nLeft, nTop, int(std::ceil(fRight)) - nLeft, int(std::ceil(fBottom)) - nTop};
 }
 
+void GreyOfPixelCopy(const std::uint32_t* pPixels, int nWidth, int nHeight, cv::Mat& scratch, cv::Mat& grey) {
+    // The pixel copy is BGRA bytes in memory, bottom row first.
+    const cv::Mat copy(nHeight, nWidth, CV_8UC4, const_cast<std::uint32_t*>(pPixels));
+    cv::cvtColor(copy, scratch, cv::COLOR_BGRA2GRAY);
+    cv::flip(scratch, grey, 0);
+}
+
 CascadeLoad PlateDetector::Load(const std::string& strDirectory) {
     return m_cascades.Load(strDirectory.empty() ? kDefaultCascadeDirectory : strDirectory);
 }
@@ -70,10 +77,7 @@ std::vector<PlateRegion> PlateDetector::FindPlateRegions(const cv::Mat& photo, c
 std::vector<PlateRegion> PlateDetector::FindPlateRegions(const std::uint32_t* pPixels, int nWidth, int nHeight,
                                                          const DetectorOptions& options) {
     if (!pPixels || nWidth <= 0 || nHeight <= 0) return {};
-    // The pixel copy is BGRA bytes in memory, bottom row first.
-    const cv::Mat copy(nHeight, nWidth, CV_8UC4, const_cast<std::uint32_t*>(pPixels));
-    cv::cvtColor(copy, m_working, cv::COLOR_BGRA2GRAY);
-    cv::flip(m_working, m_grey, 0);
+    GreyOfPixelCopy(pPixels, nWidth, nHeight, m_working, m_grey);
     return FindInGrey(m_grey, options);
 }
 

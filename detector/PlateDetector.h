@@ -61,6 +61,11 @@ struct DetectorOptions {
     int nMaxRegions = 12;
 };
 
+/// The grey picture, top row first, of a pixel copy (rows bottom first, each
+/// pixel 0x00RRGGBB, nWidth x nHeight words). scratch and grey keep their
+/// buffers from call to call.
+void GreyOfPixelCopy(const std::uint32_t* pPixels, int nWidth, int nHeight, cv::Mat& scratch, cv::Mat& grey);
+
 /// Proposes plate regions in photos. Loading the cascades is slow, so one
 /// detector serves many photos; it is not for use by two threads at once.
 class PlateDetector {

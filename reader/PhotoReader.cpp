@@ -118,7 +118,8 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
     // that the edges did not, at a third of the photo's time: edges alone.
     DetectorOptions options;
     options.bUseCascades = false;
-    for (const PlateRegion& region : m_detector.FindPlateRegions(pPixels, nWidth, nHeight, options)) {
+    GreyOfPixelCopy(pPixels, nWidth, nHeight, m_greyScratch, m_grey);
+    for (const PlateRegion& region : m_detector.FindPlateRegions(m_grey, options)) {
         const cv::Rect box = region.BoundingBox();
         const int nWider = static_cast<int>(kRegionWidening * box.width), nTaller = static_cast<int>(kRegionWidening * box.height);
         regions.push_back(cv::Rect(box.x - nWider, box.y - nTaller, box.width + 2 * nWider, box.height + 2 * nTaller));
@@ -150,7 +151,7 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
             continue;
         // A page of text reads as surely as a plate, a line at a time; looked
         // at only here, for readings of places not yet taken.
-        if (!RowAmongTextLines(pPixels, nWidth, nHeight, found.cut.rowCorners)) plates.push_back(std::move(found));
+        if (!RowAmongTextLines(m_grey, found.cut.rowCorners)) plates.push_back(std::move(found));
     }
     photo.result = plates.empty() ? CutResult::NoPlate : CutResult::Ok;
     return photo;

@@ -73,6 +73,7 @@ private:
     int m_nBufLen;
     PlateDetector m_detector;
     std::vector<std::uint32_t> m_crop;
+    cv::Mat m_greyScratch, m_grey;  // the photo in grey, for the detector and the text-line look
 };
 
 /// The share at or above which a reading counts as a plate.

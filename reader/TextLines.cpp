@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -32,38 +33,35 @@ struct Mark {
     int nBottom, nLeft, nRight;
 };
 
-// The photo's luma inside box, top row first, every nStep-th pixel of
-// every nStep-th row.
-cv::Mat Luma(const std::uint32_t* pPixels, int nWidth, int nHeight, const cv::Rect& box, int nStep) {
-    cv::Mat gray(box.height / nStep, box.width / nStep, CV_8U);
-    for (int y = 0; y < gray.rows; ++y) {
-        const std::uint32_t* pRow = pPixels + static_cast<std::size_t>(nHeight - 1 - (box.y + y * nStep)) * nWidth + box.x;
-        std::uint8_t* pOut = gray.ptr<std::uint8_t>(y);
-        for (int x = 0; x < gray.cols; ++x) {
-            const std::uint32_t p = pRow[x * nStep];
-            pOut[x] = static_cast<std::uint8_t>((77 * ((p >> 16) & 0xFF) + 150 * ((p >> 8) & 0xFF) + 29 * (p & 0xFF)) >> 8);
-        }
+// Every nStep-th pixel of every nStep-th row of box in grey.
+cv::Mat Reduced(const cv::Mat& grey, const cv::Rect& box, int nStep) {
+    if (nStep == 1) return grey(box);
+    cv::Mat reduced(box.height / nStep, box.width / nStep, CV_8U);
+    for (int y = 0; y < reduced.rows; ++y) {
+        const std::uint8_t* pRow = grey.ptr<std::uint8_t>(box.y + y * nStep) + box.x;
+        std::uint8_t* pOut = reduced.ptr<std::uint8_t>(y);
+        for (int x = 0; x < reduced.cols; ++x) pOut[x] = pRow[x * nStep];
     }
-    return gray;
+    return reduced;
 }
 
 }  // namespace
 
-bool RowAmongTextLines(const std::uint32_t* pPixels, int nWidth, int nHeight, const Corners& row) {
+bool RowAmongTextLines(const cv::Mat& grey, const Corners& row) {
     const cv::Rect2f bounds = BoundsOf(row);
     const float fLeft = bounds.x, fRight = bounds.x + bounds.width, fTop = bounds.y, fBottom = bounds.y + bounds.height;
-    if (!pPixels || bounds.height < 4 || bounds.width <= 0) return false;
+    if (grey.empty() || grey.type() != CV_8UC1 || bounds.height < 4 || bounds.width <= 0) return false;
     const double fReach = kSearchedHeights * bounds.height;
     const cv::Point topLeft(static_cast<int>(std::floor(fLeft - fReach)), static_cast<int>(std::floor(fTop - fReach)));
     const cv::Point bottomRight(static_cast<int>(std::ceil(fRight + fReach)), static_cast<int>(std::ceil(fBottom + fReach)));
-    const cv::Rect window = cv::Rect(topLeft, bottomRight) & cv::Rect(0, 0, nWidth, nHeight);
+    const cv::Rect window = cv::Rect(topLeft, bottomRight) & cv::Rect(0, 0, grey.cols, grey.rows);
     // The marks keep their shapes reduced, and a large row then costs no
     // more time than a small one.
     const int nStep = std::max(1, static_cast<int>(bounds.height / kRowPixels));
     if (window.width < 2 * nStep || window.height < 2 * nStep) return false;
 
     cv::Mat ink, labels, stats, centres;
-    cv::threshold(Luma(pPixels, nWidth, nHeight, window, nStep), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::threshold(Reduced(grey, window, nStep), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     const int nComponents = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
     const double fRowLeft = (fLeft - window.x) / nStep, fRowRight = (fRight - window.x) / nStep;
     const double fRowTop = (fTop - window.y) / nStep, fRowBottom = (fBottom - window.y) / nStep;

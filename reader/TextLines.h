@@ -4,13 +4,13 @@
 // of characters stands alone on its ground, while a line of text has lines
 // of letters of its own height just above or below it.
 
-#include <cstdint>
+#include <opencv2/core.hpp>
 
 #include "PlateOutline.h"
 
 /// True where, within four row heights around the row, two lines of dark
 /// marks of the row's height run (four marks or more each, side by side and
 /// level), the row's own line counting where four such marks stand level
-/// with it beside it. pPixels as the photo readers take them (rows bottom
-/// first, 0x00RRGGBB); row: the corners of the row's box in the photo.
-bool RowAmongTextLines(const std::uint32_t* pPixels, int nWidth, int nHeight, const Corners& row);
+/// with it beside it. grey: the photo in grey (8 bits, top row first); row:
+/// the corners of the row's box in it. False for any other picture.
+bool RowAmongTextLines(const cv::Mat& grey, const Corners& row);

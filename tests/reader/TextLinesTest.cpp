@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EnBitmap.h"
+#include "PlateDetector.h"
 #include "TextLines.h"
 
 namespace {
@@ -43,7 +44,9 @@ struct Page {
     }
     bool AmongLines(const Corners& row) const {
         const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
-        return RowAmongTextLines(pPixels.get(), picture.width(), picture.height(), row);
+        cv::Mat scratch, grey;
+        GreyOfPixelCopy(pPixels.get(), picture.width(), picture.height(), scratch, grey);
+        return RowAmongTextLines(grey, row);
     }
 };
 
@@ -92,7 +95,8 @@ TEST(TextLines, RowsOutsideThePictureOrTooSmallAreNoText) {
     page.Write(40, 100, QStringLiteral("Weights are written beside and renamed in."));
     EXPECT_FALSE(page.AmongLines({-500, -500, -400, -500, -400, -480, -500, -480}));
     EXPECT_FALSE(page.AmongLines({40, 98, 200, 98, 200, 100, 40, 100}));
-    EXPECT_FALSE(RowAmongTextLines(nullptr, 10, 10, {0, 0, 5, 0, 5, 5, 0, 5}));
+    EXPECT_FALSE(RowAmongTextLines(cv::Mat(), {0, 0, 5, 0, 5, 5, 0, 5}));
+    EXPECT_FALSE(RowAmongTextLines(cv::Mat(10, 10, CV_8UC3, cv::Scalar::all(0)), {0, 0, 5, 0, 5, 5, 0, 5}));
 }
 
 }  // namespace
