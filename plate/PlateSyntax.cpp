@@ -40,21 +40,11 @@ void Set(std::string& s, std::size_t pos, char ch) {
 
 // The recogniser confuses 1 with I and 0 with O; nothing else is swapped.
 void LetterPositions(std::string& s, std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i <= last && i < s.size(); ++i) {
-        if (s[i] == '1')
-            s[i] = 'I';
-        else if (s[i] == '0')
-            s[i] = 'O';
-    }
+    for (std::size_t i = first; i <= last && i < s.size(); ++i) s[i] = LookAlikeAs(s[i], false);
 }
 
 void DigitPositions(std::string& s, std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i <= last && i < s.size(); ++i) {
-        if (s[i] == 'I')
-            s[i] = '1';
-        else if (s[i] == 'O')
-            s[i] = '0';
-    }
+    for (std::size_t i = first; i <= last && i < s.size(); ++i) s[i] = LookAlikeAs(s[i], true);
 }
 
 void CheckCountryCode(std::string& code) {
@@ -179,6 +169,12 @@ void CheckPlateSyntax(std::string& strCode, std::string& strReg) {
 }
 
 bool IsLookAlike(char ch) { return ch == '0' || ch == 'O' || ch == '1' || ch == 'I'; }
+
+char LookAlikeAs(char ch, bool bDigit) {
+    if (ch == (bDigit ? 'I' : '1')) return bDigit ? '1' : 'I';
+    if (ch == (bDigit ? 'O' : '0')) return bDigit ? '0' : 'O';
+    return ch;
+}
 
 bool IsRegistrationDigit(char ch) { return ch >= '0' && ch <= '9'; }
 

@@ -22,6 +22,9 @@ void MatchLookAlikesToGroups(std::string& strReg, const std::vector<int>& groups
 
 /// The characters the recogniser confuses across kinds: 0 and O, 1 and I.
 bool IsLookAlike(char ch);
+/// ch read as a digit (I as 1, O as 0) or as a letter (1 as I, 0 as O);
+/// any other character as it is.
+char LookAlikeAs(char ch, bool bDigit);
 bool IsRegistrationDigit(char ch);
 /// A to Z and the caron letters (code page 1250).
 bool IsRegistrationLetter(char ch);

@@ -64,27 +64,25 @@ void MatchKindsToCountry(const std::string& strCode, std::string& strReg, const 
         return f.code == strCode && f.form.size() == strReg.size();
     });
     if (form == std::end(kCountryForms)) return;
-    // Places of the other kind, look-alikes aside: one is a misreading, more
-    // a plate of another form.
-    std::size_t nOtherKind = 0;
-    for (std::size_t i = 0; i < strReg.size(); ++i) {
-        const char want = form->form[i];
-        if (want != '?' && !IsLookAlike(strReg[i]) && IsRegistrationDigit(strReg[i]) != (want == 'D')) ++nOtherKind;
-    }
-    if (nOtherKind > 1) return;
     const std::string read = strReg;
-    for (std::size_t i = 0; i < strReg.size(); ++i) {
-        const char want = form->form[i];
-        if (want == '?') continue;
-        const bool bDigit = want == 'D';
+    // A character of the other kind than its place's, look-alikes aside.
+    auto misfits = [&](std::size_t i) {
+        return form->form[i] != '?' && !IsLookAlike(read[i]) && IsRegistrationDigit(read[i]) != (form->form[i] == 'D');
+    };
+    // One is a misreading, more a plate of another form.
+    std::size_t nMisfits = 0;
+    for (std::size_t i = 0; i < read.size(); ++i) nMisfits += misfits(i);
+    if (nMisfits > 1) return;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (form->form[i] == '?') continue;
+        const bool bDigit = form->form[i] == 'D';
         // A group of two or more of the other kind says more than the form.
         const GroupMakeUp group = MakeUpOfGroup(read, groups, i);
         if (group.nOthers == 0 && (bDigit ? group.nLetters >= 2 && group.nDigits == 0 : group.nDigits >= 2 && group.nLetters == 0))
             continue;
-        if (IsLookAlike(strReg[i])) {
-            const bool bRound = strReg[i] == '0' || strReg[i] == 'O';
-            strReg[i] = bDigit ? (bRound ? '0' : '1') : (bRound ? 'O' : 'I');
-        } else if (IsRegistrationDigit(strReg[i]) != bDigit) {
+        if (IsLookAlike(read[i])) {
+            strReg[i] = LookAlikeAs(read[i], bDigit);
+        } else if (misfits(i)) {
             if (const char better = LikeliestOfKind(outputs[i], bDigit, fFloor)) strReg[i] = better;
         }
     }
