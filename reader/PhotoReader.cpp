@@ -1,9 +1,9 @@
 #include "PhotoReader.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "CharacterClasses.h"
+#include "PlaceChoice.h"
 #include "PlateOutline.h"
 #include "TextLines.h"
 
@@ -20,22 +20,6 @@ constexpr std::size_t kFewestCharacters = 4;
 constexpr std::size_t kMostCharacters = 10;
 // Share of a detector's box added on each side before it is cut.
 constexpr double kRegionWidening = 0.3;
-// Keeps each character's shares with a reading and sets its confidence from them.
-void Judge(std::vector<std::vector<double>> shares, FoundPlate& found) {
-    found.shares = std::move(shares);
-    const std::vector<std::vector<double>>& kept = found.shares;
-    const std::string& strReg = found.reading.strRegistration;
-    double fLog = 0.0;
-    for (std::size_t i = 0; i < strReg.size(); ++i) {
-        const int nClass = MlpClassIndex(strReg[i]);
-        const double fShare = i < kept.size() && nClass >= 0 && nClass < static_cast<int>(kept[i].size())
-                                  ? kept[i][nClass]
-                                  : 0.0;
-        fLog += std::log(std::max(fShare, 1e-12));
-    }
-    found.fConfidence = strReg.empty() ? 0.0 : std::exp(fLog);
-    found.fCharacterConfidence = strReg.empty() ? 0.0 : std::exp(fLog / static_cast<double>(strReg.size()));
-}
 
 }  // namespace
 
@@ -80,7 +64,7 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
         return false;
     const std::size_t n = found.reading.strRegistration.size();
     if (n < kFewestCharacters || n > kMostCharacters) return false;
-    Judge(Shares(found.cut.registration), found);
+    JudgeReading(Shares(found.cut.registration), found);
     for (int i = 0; i < 4; ++i) {
         found.cut.corners[2 * i] += static_cast<float>(box.x);
         found.cut.corners[2 * i + 1] += static_cast<float>(box.y);
@@ -105,12 +89,11 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
         photo.result = ReadPlateFromPixels(m_mlp, pPixels, nWidth, nHeight, bSyntaxCheck, m_pPatternBuf, m_nBufLen,
                                            found.cut, found.reading);
         if (photo.result == CutResult::Ok) {
-            Judge(Shares(found.cut.registration), found);
+            JudgeReading(Shares(found.cut.registration), found);
             photo.plates.push_back(std::move(found));
         }
         return photo;
     }
-    std::vector<FoundPlate>& plates = photo.plates;
     std::vector<cv::Rect> regions{cv::Rect(0, 0, nWidth, nHeight)}, tight;
     // A detector's box may hold one group of the characters only; the
     // cutter finds the plate's own ground in a wider one.
@@ -125,7 +108,7 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
         regions.push_back(cv::Rect(box.x - nWider, box.y - nTaller, box.width + 2 * nWider, box.height + 2 * nTaller));
         tight.push_back(box);
     }
-    std::vector<std::pair<double, FoundPlate>> read;  // each with its rank
+    std::vector<RankedReading> read;
     for (std::size_t i = 0; i < regions.size(); ++i) {
         FoundPlate found;
         if (!ReadRegion(pPixels, nWidth, nHeight, regions[i], bSyntaxCheck, found)) {
@@ -143,37 +126,15 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
         const bool bFramed = i == 0 && QuadArea(found.cut.corners) < kMostOfThePhoto * nWidth * nHeight;
         const double fRank = found.fCharacterConfidence + (bFramed ? kWholePictureBonus : 0.0) +
                              (found.reading.strCode.empty() ? 0.0 : kBandBonus);
-        read.emplace_back(fRank, std::move(found));
+        read.push_back({fRank, std::move(found)});
     }
-    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [fRank, found] : read) {
-        if (std::any_of(plates.begin(), plates.end(), [&](const FoundPlate& kept) { return SamePlace(kept.cut, found.cut); }))
-            continue;
-        // A page of text reads as surely as a plate, a line at a time; looked
-        // at only here, for readings of places not yet taken.
-        if (!RowAmongTextLines(m_grey, found.cut.rowCorners)) plates.push_back(std::move(found));
-    }
-    photo.result = plates.empty() ? CutResult::NoPlate : CutResult::Ok;
+    // A page of text reads as surely as a plate, a line at a time. A row
+    // outlined by itself had no plate's ground of its own around it.
+    photo.plates = ChoosePlates(std::move(read), [&](const FoundPlate& found) {
+        const bool bOnOpenGround = found.cut.corners == PlateAroundRow(found.cut.rowCorners);
+        return !RowAmongTextLines(m_grey, found.cut.rowCorners, bOnOpenGround);
+    });
+    photo.result = photo.plates.empty() ? CutResult::NoPlate : CutResult::Ok;
     return photo;
 }
 
-std::vector<PlateAlternative> PlateAlternatives(const FoundPlate& plate, int nCount) {
-    std::vector<PlateAlternative> alternatives;
-    if (nCount <= 0) return alternatives;
-    const std::vector<std::vector<double>>& shares = plate.shares;
-    // Beam search: the nCount best prefixes, character by character.
-    std::vector<PlateAlternative> beam{{"", 1.0}};
-    for (const std::vector<double>& share : shares) {
-        std::vector<PlateAlternative> next;
-        for (const PlateAlternative& prefix : beam)
-            for (std::size_t k = 0; k < share.size(); ++k)
-                if (share[k] > 0) next.push_back({prefix.strRegistration + MlpClassChar(static_cast<int>(k)), prefix.fProbability * share[k]});
-        const std::size_t nKeep = std::min(next.size(), static_cast<std::size_t>(nCount));
-        std::partial_sort(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(nKeep), next.end(),
-                          [](const PlateAlternative& a, const PlateAlternative& b) { return a.fProbability > b.fProbability; });
-        next.resize(nKeep);
-        beam = std::move(next);
-    }
-    if (shares.empty()) return alternatives;
-    return beam;
-}

@@ -6,38 +6,12 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "FoundPlate.h"
 #include "PlateCutter.h"
 #include "PlateDetector.h"
-#include "PlateReader.h"
 #include "mlp.h"
-
-/// One reading of a plate and how likely the network finds it, 0 to 1.
-struct PlateAlternative {
-    std::string strRegistration;  ///< code page 1250 bytes
-    double fProbability = 0.0;
-};
-
-/// A plate found in a photo.
-struct FoundPlate {
-    PlateCut cut;  ///< corners in photo coordinates
-    PlateReading reading;
-    /// The product of the network's shares (each character's output over
-    /// the sum of its outputs) for the characters of the registration as
-    /// read: how sure the reading is.
-    double fConfidence = 0.0;
-    /// The per-character geometric mean of the same shares, which compares
-    /// readings of different lengths.
-    double fCharacterConfidence = 0.0;
-    /// Each registration character's shares, class by class.
-    std::vector<std::vector<double>> shares;
-};
-
-/// The nCount most likely registrations of a found plate by the network's
-/// shares of each character, most likely first.
-std::vector<PlateAlternative> PlateAlternatives(const FoundPlate& plate, int nCount);
 
 /// What a picture holds: its plates, best first, and CutResult::Ok when
 /// there is any; otherwise why there is none (NoCharacters: a plate's band

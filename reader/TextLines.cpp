@@ -13,6 +13,10 @@ namespace {
 // heights: lines of a page are one and a half to two apart, paragraphs
 // and headings up to four.
 constexpr double kSearchedHeights = 4.0;
+// A row on open ground, not on a plate's own, is looked at this far beside
+// it: a line of text runs on farther than a plate's other characters do,
+// and a justified line's spaces open wider than a plate's groups.
+constexpr double kOpenGroundBeside = 8.0;
 // A letter of a line like the row's: its height against the row's, and at
 // most this wide (letters run together in print).
 constexpr double kShortestLetter = 0.5;
@@ -47,13 +51,14 @@ cv::Mat Reduced(const cv::Mat& grey, const cv::Rect& box, int nStep) {
 
 }  // namespace
 
-bool RowAmongTextLines(const cv::Mat& grey, const Corners& row) {
+bool RowAmongTextLines(const cv::Mat& grey, const Corners& row, bool bOnOpenGround) {
     const cv::Rect2f bounds = BoundsOf(row);
     const float fLeft = bounds.x, fRight = bounds.x + bounds.width, fTop = bounds.y, fBottom = bounds.y + bounds.height;
     if (grey.empty() || grey.type() != CV_8UC1 || bounds.height < 4 || bounds.width <= 0) return false;
     const double fReach = kSearchedHeights * bounds.height;
-    const cv::Point topLeft(static_cast<int>(std::floor(fLeft - fReach)), static_cast<int>(std::floor(fTop - fReach)));
-    const cv::Point bottomRight(static_cast<int>(std::ceil(fRight + fReach)), static_cast<int>(std::ceil(fBottom + fReach)));
+    const double fReachBeside = (bOnOpenGround ? kOpenGroundBeside : kSearchedHeights) * bounds.height;
+    const cv::Point topLeft(static_cast<int>(std::floor(fLeft - fReachBeside)), static_cast<int>(std::floor(fTop - fReach)));
+    const cv::Point bottomRight(static_cast<int>(std::ceil(fRight + fReachBeside)), static_cast<int>(std::ceil(fBottom + fReach)));
     const cv::Rect window = cv::Rect(topLeft, bottomRight) & cv::Rect(0, 0, grey.cols, grey.rows);
     // The marks keep their shapes reduced, and a large row then costs no
     // more time than a small one.

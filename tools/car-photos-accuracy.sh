@@ -5,10 +5,13 @@
 # does, where the best plate's registration is exact, and the time per photo
 # (the whole command's reading of the picture, as --json reports it); then
 # the photos that failed, so they can be looked at.
-# Usage: car-photos-accuracy.sh VELMOR_CLI WORKDIR [PHOTOS_DIR]
-# PHOTOS_DIR defaults to ../shared/real-plates/car-photos-br beside the checkout.
+# Usage: car-photos-accuracy.sh [--syntax] VELMOR_CLI WORKDIR [PHOTOS_DIR]
+# PHOTOS_DIR defaults to ../shared/real-plates/car-photos-br beside the
+# checkout; --syntax reads with the syntax check.
 set -eu
-[ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: $0 VELMOR_CLI WORKDIR [PHOTOS_DIR]" >&2; exit 2; }
+syntax=
+if [ "${1:-}" = --syntax ]; then syntax=--syntax; shift; fi
+[ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: $0 [--syntax] VELMOR_CLI WORKDIR [PHOTOS_DIR]" >&2; exit 2; }
 . "$(dirname "$0")/real-crops-part.sh"
 cli=$1 work=$2 photos=${3:-$(real_plates_default car-photos-br)}
 require_truth "$photos" "car photos" "nothing measured"
@@ -16,7 +19,7 @@ scratch_with_trained_set "$work"
 tail -n +2 "$photos/truth.tsv" | cut -f1 | sed "s|^|$photos/pictures/|" >"$scratch/list"
 # One process reads every photo, as a user's batch would; failures are counted, not fatal.
 # shellcheck disable=SC2046
-"$cli" -C "$scratch/work" plate --all --json $(cat "$scratch/list") >"$scratch/read.jsonl" 2>/dev/null || true
+"$cli" -C "$scratch/work" plate --all --json $syntax $(cat "$scratch/list") >"$scratch/read.jsonl" 2>/dev/null || true
 
 tab=$(printf '\t')
 # One line per plate read: file, time, x0 y0 x1 y1 ... of its corners, registration.

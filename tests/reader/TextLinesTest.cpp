@@ -42,11 +42,11 @@ struct Page {
         const float fTop = static_cast<float>(y - kCapHeight * nScale), fBottom = static_cast<float>(y);
         return {fLeft, fTop, fRight, fTop, fRight, fBottom, fLeft, fBottom};
     }
-    bool AmongLines(const Corners& row) const {
+    bool AmongLines(const Corners& row, bool bOnOpenGround = false) const {
         const std::unique_ptr<std::uint32_t[]> pPixels = MakePixelCopy(picture);
         cv::Mat scratch, grey;
         GreyOfPixelCopy(pPixels.get(), picture.width(), picture.height(), scratch, grey);
-        return RowAmongTextLines(grey, row);
+        return RowAmongTextLines(grey, row, bOnOpenGround);
     }
 };
 
@@ -66,6 +66,21 @@ TEST(TextLines, AStretchOfALongLineIsText) {
     Page page;
     const Corners row = page.Write(40, 250, QStringLiteral("Through the MAIN window of it"), 12, 4);
     EXPECT_TRUE(page.AmongLines(row));
+}
+
+// The last line of a paragraph, justified, the lines above it out of
+// reach: its own line running on farther off is a line of text where the
+// row lies on open ground. A plate's row on its own ground beside a line
+// as long (a van's phone number level with its plate) is not.
+TEST(TextLines, ALongLineIsTextOnOpenGroundOnly) {
+    Page page;
+    page.Write(40, 100, QStringLiteral("Weights are written beside and renamed in."));
+    const Corners row = page.Write(40, 250, QStringLiteral("NONE          BEYOND 2026 AND AFTER IT"), 0, 4);
+    EXPECT_TRUE(page.AmongLines(row, true));
+    EXPECT_FALSE(page.AmongLines(row, false));
+    // A plate row alone on open ground is still no text.
+    Page plate;
+    EXPECT_FALSE(plate.AmongLines(plate.Write(300, 250, QStringLiteral("ZG 4711 AB"), 0, 10), true));
 }
 
 TEST(TextLines, APlateRowStandsAlone) {
