@@ -51,4 +51,4 @@ private:
 };
 
 /// The share at or above which a reading counts as a plate.
-inline constexpr double kPlateCharacterConfidence = 0.35;
+inline constexpr double kPlateCharacterConfidence = 0.5;
