@@ -64,6 +64,9 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
         return false;
     const std::size_t n = found.reading.strRegistration.size();
     if (n < kFewestCharacters || n > kMostCharacters) return false;
+    // The bars of a grille or a fence read as a row of Is and 1s.
+    const std::string& strReg = found.reading.strRegistration;
+    if (std::all_of(strReg.begin(), strReg.end(), [](char ch) { return ch == 'I' || ch == '1'; })) return false;
     JudgeReading(Shares(found.cut.registration), found);
     for (int i = 0; i < 4; ++i) {
         found.cut.corners[2 * i] += static_cast<float>(box.x);
@@ -111,15 +114,19 @@ PhotoReading PhotoReader::ReadPlates(const std::uint32_t* pPixels, int nWidth, i
     std::vector<RankedReading> read;
     for (std::size_t i = 0; i < regions.size(); ++i) {
         FoundPlate found;
-        if (!ReadRegion(pPixels, nWidth, nHeight, regions[i], bSyntaxCheck, found)) {
-            // Where the widened box shows no plate ground of its own, its
-            // characters may be too small a part of it to be taken for a
-            // row: the detector's own box frames them closer.
-            const bool bFewCharacters = found.reading.strRegistration.size() < kFewestCharacters;
-            found = FoundPlate{};
-            if (i == 0 || !bFewCharacters || !ReadRegion(pPixels, nWidth, nHeight, tight[i - 1], bSyntaxCheck, found))
-                continue;
-        }
+        const bool bPlate = ReadRegion(pPixels, nWidth, nHeight, regions[i], bSyntaxCheck, found);
+        // The detector's own box frames the characters closer: where the
+        // widened box shows no plate ground of its own, they may be too small
+        // a part of it to be taken for a row; and a row taller than the
+        // detector's box is what stands around the plate (a grille, a
+        // holder) read as characters.
+        const bool bCloser = i > 0 && (bPlate ? BoundsOf(found.cut.rowCorners).height > tight[i - 1].height
+                                              : found.reading.strRegistration.size() < kFewestCharacters);
+        FoundPlate closer;
+        if (bCloser && ReadRegion(pPixels, nWidth, nHeight, tight[i - 1], bSyntaxCheck, closer))
+            found = std::move(closer);
+        else if (!bPlate)
+            continue;
         // The whole picture is searched for the plate's own ground, which
         // frames it better than a detector's box; a band confirms a plate.
         // Not where the plate found is the scene itself, most of the photo.

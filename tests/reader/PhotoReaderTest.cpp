@@ -243,6 +243,31 @@ TEST_F(PhotoReaderTest, ReadsASmallPlateWithoutARimInTheDetectorsOwnBox) {
     }
 }
 
+// A small plate between the bars of a grille: the bars read as a row of
+// Is as surely as the plate's characters, and are no plate.
+TEST_F(PhotoReaderTest, TakesNoGrilleForAPlate) {
+    QImage scene(1280, 720, QImage::Format_RGB32);
+    scene.fill(QColor(150, 150, 155));
+    QPainter painter(&scene);
+    painter.fillRect(QRect(380, 240, 520, 360), QColor(190, 190, 195));  // the car's front
+    for (int x = 520; x < 780; x += 26) {
+        painter.fillRect(QRect(x, 400, 7, 60), QColor(40, 40, 40));  // the grille above
+        painter.fillRect(QRect(x, 500, 7, 60), QColor(40, 40, 40));  // and below
+    }
+    const QRect plate(590, 440, 120, 60);
+    painter.fillRect(plate, QColor(242, 242, 242));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setBold(true);
+    font.setPixelSize(24);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(plate, Qt::AlignCenter, QStringLiteral("KL3874"));
+    painter.end();
+    const PhotoReading photo = Read(scene, false);
+    ASSERT_EQ(photo.result, CutResult::Ok);
+    EXPECT_EQ(photo.plates.front().reading.strRegistration, "KL3874");
+}
+
 TEST_F(PhotoReaderTest, RefusesMissingPixels) {
     EXPECT_EQ(m_pReader->ReadPlates(nullptr, 640, 480, true).result, CutResult::NoPicture);
     const std::uint32_t pixel = 0;
