@@ -111,6 +111,7 @@ PlateReading ReadCutPlate(CMlp& mlp, PlateCut& cut, bool bSyntaxCheck, int* pPat
         if (!code.strCode.empty()) reading.strCode = code.strCode;
         // A picture shows where the registration's groups part, which the
         // character pictures of a plate directory do not.
+        MatchDigitTwinsToGroups(reading.strRegistration, cut.registrationGroups);
         MatchKindsToGroups(reading.strRegistration, cut.registrationGroups, outputs);
         MatchLookAlikesToGroups(reading.strRegistration, cut.registrationGroups);
         MatchKindsToCountry(reading.strCode, reading.strRegistration, cut.registrationGroups, outputs);

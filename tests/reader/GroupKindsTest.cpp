@@ -60,6 +60,35 @@ INSTANTIATE_TEST_SUITE_P(
                  {Outputs('5'), Outputs('3'), Outputs('B', '8', 0.5f), Outputs('8')}, "53B8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TwinCase {
+    const char* name;
+    std::string read;
+    std::vector<int> groups;
+    std::string want;
+};
+
+void PrintTo(const TwinCase& c, std::ostream* pOut) { *pOut << c.name; }
+
+class DigitTwins : public ::testing::TestWithParam<TwinCase> {};
+
+TEST_P(DigitTwins, ReadADOrBAmongDigitsAsZeroOrEight) {
+    const TwinCase& c = GetParam();
+    std::string reg = c.read;
+    MatchDigitTwinsToGroups(reg, c.groups);
+    EXPECT_EQ(reg, c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DigitTwins,
+    ::testing::Values(TwinCase{"ADInsideDigits", "OLE5D95", {0, 0, 0, 1, 1, 1, 1}, "OLE5095"},
+                      TwinCase{"TwinsSideBySideCountForNoKind", "DLB4BD9", {0, 0, 0, 1, 1, 1, 1}, "DLB4809"},
+                      TwinCase{"LookAlikesAreNoDigitsToCount", "I7D1", {0, 0, 0, 0}, "I7D1"},
+                      TwinCase{"ALetterEndingAGroupStays", "B7959D", {0, 1, 1, 1, 1, 1}, "B7959D"},
+                      TwinCase{"AGroupWithLettersStays", "ABD12", {0, 0, 0, 0, 0}, "ABD12"},
+                      TwinCase{"EachGroupByItself", "4D7B3", {0, 0, 1, 1, 1}, "4D783"},
+                      TwinCase{"GroupsOfAnotherLengthLeaveItAlone", "5D95", {0, 0, 0}, "5D95"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CountryCase {
     const char* name;
     std::string code, read;
