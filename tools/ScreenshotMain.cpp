@@ -16,7 +16,8 @@
 // training curve. It runs on whatever display platform Qt is given (the
 // screenshot script starts a virtual X server for it), in the working
 // directory it is started from, which it changes as the window would.
-// Usage: velmor-shot PLATE_PICTURE OUTPUT.png
+// Usage: velmor-shot PLATE_PICTURE OUTPUT.png     (a plate directory's picture)
+//        velmor-shot --photo PICTURE OUTPUT.png  (a photo or crop, "Tablica sa slike...")
 //        velmor-shot --curve OUTPUT.png
 
 namespace {
@@ -79,20 +80,24 @@ int ShootCurve(const QString& strOutput) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) return Fail("usage: velmor-shot PLATE_PICTURE OUTPUT.png | velmor-shot --curve OUTPUT.png");
-    const QString strOutput = QString::fromLocal8Bit(argv[2]);
+    const bool bPhoto = argc == 4 && std::string(argv[1]) == "--photo";
+    if (argc != 3 && !bPhoto)
+        return Fail("usage: velmor-shot PLATE_PICTURE OUTPUT.png | velmor-shot --photo PICTURE OUTPUT.png | "
+                    "velmor-shot --curve OUTPUT.png");
+    const QString strOutput = QString::fromLocal8Bit(argv[argc - 1]);
     if (std::string(argv[1]) == "--curve") return ShootCurve(strOutput);
 
     // The file dialog of the plate command is answered with the given picture.
     ScriptedPrompts prompts;
-    prompts.AnswerFileDialog(std::filesystem::absolute(argv[1]).string());
+    prompts.AnswerFileDialog(std::filesystem::absolute(argv[argc - 2]).string());
     MainWindow window(prompts);
     window.Start(std::filesystem::current_path().string());
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return Fail("the window was not shown");
 
-    // Trained weight set, initialise, syntax check, recognise the plate.
-    for (int nId : {1027, 1023, 1037, 1034}) {
+    // Trained weight set, initialise, syntax check, recognise the plate of
+    // a directory (1034) or of a picture (1046).
+    for (int nId : {1027, 1023, 1037, bPhoto ? 1046 : 1034}) {
         if (!Click(window, nId)) return Fail(qPrintable(QStringLiteral("control %1 is missing or disabled").arg(nId)));
         QTest::qWait(100);
     }
