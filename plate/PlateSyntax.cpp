@@ -180,10 +180,11 @@ bool IsRegistrationDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool IsRegistrationLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || ch == kC || ch == kS || ch == kZ; }
 
-GroupMakeUp MakeUpOfGroup(const std::string& read, const std::vector<int>& groups, std::size_t i) {
+GroupMakeUp MakeUpOfGroup(const std::string& read, const std::vector<int>& groups, std::size_t i,
+                          bool (*pCountsForNoKind)(char)) {
     GroupMakeUp makeUp;
     for (std::size_t j = 0; j < read.size(); ++j) {
-        if (j == i || groups[j] != groups[i] || IsLookAlike(read[j])) continue;
+        if (j == i || groups[j] != groups[i] || pCountsForNoKind(read[j])) continue;
         if (IsRegistrationDigit(read[j])) ++makeUp.nDigits;
         else if (IsRegistrationLetter(read[j])) ++makeUp.nLetters;
         else ++makeUp.nOthers;

@@ -30,12 +30,14 @@ bool IsRegistrationDigit(char ch);
 bool IsRegistrationLetter(char ch);
 
 /// How many of the other characters of read[i]'s group (groups[i], one
-/// group per character) are digits, letters or neither, look-alikes not
+/// group per character) are digits, letters or neither; those for which
+/// pCountsForNoKind holds (the look-alikes unless told otherwise) not
 /// counted.
 struct GroupMakeUp {
     int nDigits = 0, nLetters = 0, nOthers = 0;
 };
-GroupMakeUp MakeUpOfGroup(const std::string& read, const std::vector<int>& groups, std::size_t i);
+GroupMakeUp MakeUpOfGroup(const std::string& read, const std::vector<int>& groups, std::size_t i,
+                          bool (*pCountsForNoKind)(char) = IsLookAlike);
 
 /// The country codes the check accepts.
 std::span<const std::string_view> CountryCodes();

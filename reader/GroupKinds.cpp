@@ -38,23 +38,22 @@ constexpr CountryForm kCountryForms[] = {
     {"TR", "DDL??DD"},
 };
 
+// The digit a plate face's narrow 0 or 8 is read as a letter for: D, B.
+char DigitTwin(char ch) { return ch == 'D' ? '0' : ch == 'B' ? '8' : 0; }
+
 }  // namespace
 
 void MatchDigitTwinsToGroups(std::string& strReg, const std::vector<int>& groups) {
     if (groups.size() != strReg.size()) return;
-    auto digitTwin = [](char ch) { return ch == 'D' ? '0' : ch == 'B' ? '8' : 0; };
     const std::string read = strReg;
     for (std::size_t i = 0; i < read.size(); ++i) {
-        const char twin = digitTwin(read[i]);
+        const char twin = DigitTwin(read[i]);
         // A letter ending a group may be a group of its own run into it.
         const bool bInside = i > 0 && i + 1 < read.size() && groups[i - 1] == groups[i] && groups[i + 1] == groups[i];
         if (!twin || !bInside) continue;
-        int nDigits = 0, nOthers = 0;
-        for (std::size_t j = 0; j < read.size(); ++j) {
-            if (j == i || groups[j] != groups[i] || IsLookAlike(read[j]) || digitTwin(read[j])) continue;
-            ++(IsRegistrationDigit(read[j]) ? nDigits : nOthers);
-        }
-        if (nDigits >= 2 && nOthers == 0) strReg[i] = twin;
+        const GroupMakeUp group =
+            MakeUpOfGroup(read, groups, i, [](char ch) { return IsLookAlike(ch) || DigitTwin(ch) != 0; });
+        if (group.nDigits >= 2 && group.nLetters == 0 && group.nOthers == 0) strReg[i] = twin;
     }
 }
 

@@ -24,9 +24,9 @@ void MatchKindsToGroups(std::string& strReg, const std::vector<int>& groups,
 /// Plate faces draw 0 and 8 narrow and square-shouldered, as D and B: a D
 /// or B inside a group (groups, one per character; not at its ends) whose
 /// other characters are two or more digits, and no letters, is read as 0
-/// or 8, however sure the network is of the letter. The look-alikes 0, O, 1 and I, and other Ds and
-/// Bs, count for no kind. strReg unchanged when groups does not match it
-/// in length.
+/// or 8, however sure the network is of the letter. The look-alikes 0, O,
+/// 1 and I, and other Ds and Bs, count for no kind. strReg unchanged when
+/// groups does not match it in length.
 void MatchDigitTwinsToGroups(std::string& strReg, const std::vector<int>& groups);
 
 /// Where strCode is a country whose registrations of strReg's length have
