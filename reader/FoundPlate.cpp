@@ -6,6 +6,12 @@
 
 #include "CharacterClasses.h"
 
+namespace {
+
+double Confirmation(const FoundPlate& plate) { return plate.reading.strCode.empty() ? kUnconfirmedReading : 1.0; }
+
+}  // namespace
+
 void JudgeReading(std::vector<std::vector<double>> shares, FoundPlate& plate) {
     plate.shares = std::move(shares);
     const std::vector<std::vector<double>>& kept = plate.shares;
@@ -19,7 +25,7 @@ void JudgeReading(std::vector<std::vector<double>> shares, FoundPlate& plate) {
         fLog += std::log(std::max(fShare, 1e-12));
         fWinnersLog += std::log(std::max(fWinner, 1e-12));
     }
-    plate.fConfidence = strReg.empty() ? 0.0 : std::exp(fLog);
+    plate.fConfidence = strReg.empty() ? 0.0 : std::exp(fLog) * Confirmation(plate);
     plate.fCharacterConfidence = strReg.empty() ? 0.0 : std::exp(fWinnersLog / static_cast<double>(strReg.size()));
 }
 
@@ -28,7 +34,7 @@ std::vector<PlateAlternative> PlateAlternatives(const FoundPlate& plate, int nCo
     if (nCount <= 0) return alternatives;
     const std::vector<std::vector<double>>& shares = plate.shares;
     // Beam search: the nCount best prefixes, character by character.
-    std::vector<PlateAlternative> beam{{"", 1.0}};
+    std::vector<PlateAlternative> beam{{"", Confirmation(plate)}};
     for (const std::vector<double>& share : shares) {
         std::vector<PlateAlternative> next;
         for (const PlateAlternative& prefix : beam)

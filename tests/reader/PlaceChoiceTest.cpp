@@ -74,26 +74,50 @@ std::vector<double> SharesFor(char ch, double fWinner) {
     return shares;
 }
 
+// A reading of a plate with a band, as the network read it.
+FoundPlate BandedReading(const std::string& strReg) {
+    FoundPlate plate = ReadingAt(strReg, 0, 0, 100, 30);
+    plate.reading.strCode = "HR";
+    return plate;
+}
+
 TEST(FoundPlateConfidence, IsThePlatesOddsAsReadAndTheRowsPlainnessAsTheNetworkReadIt) {
-    FoundPlate plate = ReadingAt("AB10", 0, 0, 100, 30);
+    FoundPlate plate = BandedReading("AB10");
     JudgeReading({SharesFor('A', 0.9), SharesFor('B', 0.8), SharesFor('1', 0.9), SharesFor('0', 0.5)}, plate);
     EXPECT_NEAR(plate.fConfidence, 0.9 * 0.8 * 0.9 * 0.5, 1e-12);
     EXPECT_NEAR(plate.fCharacterConfidence, std::pow(0.9 * 0.8 * 0.9 * 0.5, 0.25), 1e-12);
     // The syntax check read the network's O as 0: the odds of the plate as
     // read fall, how plainly its row reads as characters does not.
-    FoundPlate checked = ReadingAt("AB10", 0, 0, 100, 30);
+    FoundPlate checked = BandedReading("AB10");
     JudgeReading({SharesFor('A', 0.9), SharesFor('B', 0.8), SharesFor('1', 0.9), SharesFor('O', 0.5)}, checked);
     EXPECT_NEAR(checked.fConfidence, 0.9 * 0.8 * 0.9 * (0.5 / 37), 1e-12);
     EXPECT_NEAR(checked.fCharacterConfidence, plate.fCharacterConfidence, 1e-12);
     // Fewer shares than characters: the missing ones count as nothing known.
-    FoundPlate unread = ReadingAt("AB10", 0, 0, 100, 30);
+    FoundPlate unread = BandedReading("AB10");
     JudgeReading({SharesFor('A', 0.9)}, unread);
     EXPECT_LT(unread.fConfidence, 1e-20);
     EXPECT_LT(unread.fCharacterConfidence, 1e-6);
-    FoundPlate empty = ReadingAt("", 0, 0, 100, 30);
+    FoundPlate empty = BandedReading("");
     JudgeReading({}, empty);
     EXPECT_EQ(empty.fConfidence, 0.0);
     EXPECT_EQ(empty.fCharacterConfidence, 0.0);
+}
+
+TEST(FoundPlateConfidence, ReadingWithoutACountryCodeIsNeverQuiteSure) {
+    const std::vector<std::vector<double>> sure = {SharesFor('Z', 0.99), SharesFor('G', 0.99), SharesFor('4', 0.99),
+                                                   SharesFor('7', 0.99)};
+    FoundPlate banded = BandedReading("ZG47"), bare = ReadingAt("ZG47", 0, 0, 100, 30);
+    JudgeReading(sure, banded);
+    JudgeReading(sure, bare);
+    EXPECT_NEAR(banded.fConfidence, std::pow(0.99, 4), 1e-12);
+    EXPECT_NEAR(bare.fConfidence, std::pow(0.99, 4) * kUnconfirmedReading, 1e-12);
+    // How plainly the row reads as characters does not depend on the band.
+    EXPECT_NEAR(bare.fCharacterConfidence, banded.fCharacterConfidence, 1e-12);
+    // The alternatives' odds are counted as the plate's confidence is.
+    const std::vector<PlateAlternative> alternatives = PlateAlternatives(bare, 2);
+    ASSERT_EQ(alternatives.size(), 2u);
+    EXPECT_EQ(alternatives[0].strRegistration, "ZG47");
+    EXPECT_NEAR(alternatives[0].fProbability, bare.fConfidence, 1e-12);
 }
 
 }  // namespace
