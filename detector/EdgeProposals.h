@@ -8,7 +8,7 @@
 
 /// How much box in grey looks like a row of characters: dark-light changes
 /// across its middle rows and the density of its vertical edges. 0 for a
-/// flat patch; about 1.5 for a sharp plate.
+/// flat or grainy patch; about 1.5 for a sharp plate.
 double RowOfCharactersScore(const cv::Mat& grey, const cv::Rect& box);
 
 /// Finds patches of dense vertical edges with a plate's proportions: the
@@ -23,9 +23,13 @@ public:
     std::vector<Proposal> Find(const cv::Mat& grey, int nMinWidth, int nMaxWidth);
 
 private:
-    void FindAtLevel(const cv::Mat& level, double fScale, int nMinWidth, int nMaxWidth, std::vector<Proposal>& found);
+    /// level is grey reduced by fScale; each block found is scored in grey
+    /// itself, since reducing blurs a small plate's strokes into its ground.
+    void FindAtLevel(const cv::Mat& grey, const cv::Mat& level, double fScale, int nMinWidth, int nMaxWidth,
+                     std::vector<Proposal>& found);
     /// Blocks of m_strong, the edges above a threshold.
-    void FindBlocks(const cv::Mat& level, double fScale, int nMinWidth, int nMaxWidth, std::vector<Proposal>& found);
+    void FindBlocks(const cv::Mat& grey, const cv::Mat& level, double fScale, int nMinWidth, int nMaxWidth,
+                    std::vector<Proposal>& found);
 
     std::vector<cv::Mat> m_levels;
     cv::Mat m_dark, m_signedEdges, m_edges, m_strong;

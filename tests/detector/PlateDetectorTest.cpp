@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "CarScene.h"
+#include "EdgeProposals.h"
 #include "PlateDetector.h"
 #include "TestFiles.h"
 
@@ -149,6 +150,34 @@ TEST_F(LoadedDetector, PhotosWithoutPlatesGiveNoCascadeHits) {
     const std::vector<PlateRegion> regions = m_detector.FindPlateRegions(noise);
     EXPECT_LE(regions.size(), size_t(DetectorOptions{}.nMaxRegions));
     for (const PlateRegion& region : regions) EXPECT_EQ(RegionSource::Edges, region.source);
+}
+
+// Grain of single pixels crosses the middle of a patch's range everywhere;
+// only strokes that span the range are characters.
+TEST(RowOfCharactersScore, TakesStrokesAndNotGrain) {
+    cv::Mat grain(40, 120, CV_8UC1);
+    cv::RNG random(5);
+    random.fill(grain, cv::RNG::NORMAL, 128, 10);
+    EXPECT_EQ(0.0, RowOfCharactersScore(grain, {0, 0, 120, 40}));
+    cv::Mat row(40, 120, CV_8UC1, cv::Scalar(170));
+    for (int x = 6; x < 114; x += 16) row(cv::Rect(x, 8, 4, 24)) = 110;
+    EXPECT_GT(RowOfCharactersScore(row, {0, 0, 120, 40}), 0.5);
+    EXPECT_EQ(0.0, RowOfCharactersScore(row, {0, 0, 0, 40}));
+}
+
+// A plate 115 pixels wide is looked for on a reduced level, where its thin,
+// faint strokes blur into the ground; it is judged at full size.
+TEST(EdgesAlone, FindAFaintPlateOfThinStrokes) {
+    cv::Mat photo(720, 1280, CV_8UC1, cv::Scalar(70));
+    const cv::Rect plate(460, 440, 115, 40);
+    photo(plate) = 150;
+    cv::putText(photo, "HH9 G5W", {466, 468}, cv::FONT_HERSHEY_SIMPLEX, 0.8, cv::Scalar(90), 1);
+    PlateDetector detector;
+    DetectorOptions options;
+    options.bUseCascades = false;
+    const PlateCorners corners{cv::Point2f(plate.tl()), cv::Point2f(plate.br().x, plate.y), cv::Point2f(plate.br()),
+                               cv::Point2f(plate.x, plate.br().y)};
+    EXPECT_EQ(RankOf(detector.FindPlateRegions(photo, options), corners), 1);
 }
 
 struct OddPhoto {
