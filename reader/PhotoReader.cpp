@@ -18,6 +18,9 @@ constexpr double kMostOfThePhoto = 0.5;
 // How many characters a plate's registration has.
 constexpr std::size_t kFewestCharacters = 4;
 constexpr std::size_t kMostCharacters = 10;
+// A plate narrower than this (in the photo's pixels) holds no characters
+// the network can read: a mark of a grille or a lamp read as four.
+constexpr float kNarrowestPlate = 40.0f;
 // Share of a detector's box added on each side before it is cut.
 constexpr double kRegionWidening = 0.3;
 
@@ -77,6 +80,7 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
     // Where the cutter found no ground of the plate's own in the region, the
     // plate is told by its characters.
     OutlineByRow(found.cut);
+    if (BoundsOf(found.cut.corners).width < kNarrowestPlate) return false;
     return found.fCharacterConfidence >= kPlateCharacterConfidence;
 }
 
