@@ -19,8 +19,9 @@ constexpr double kMostOfThePhoto = 0.5;
 constexpr std::size_t kFewestCharacters = 4;
 constexpr std::size_t kMostCharacters = 10;
 // A plate narrower than this (in the photo's pixels) holds no characters
-// the network can read: a mark of a grille or a lamp read as four.
-constexpr float kNarrowestPlate = 40.0f;
+// the network can read: a mark of a grille or a lamp read as four. The
+// narrowest plate read in real car photos was 47 pixels wide.
+constexpr float kNarrowestPlate = 45.0f;
 // Share of a detector's box added on each side before it is cut.
 constexpr double kRegionWidening = 0.3;
 
