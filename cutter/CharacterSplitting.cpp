@@ -311,6 +311,11 @@ std::vector<Glyph> RowGlyphs(const std::vector<Component>& comps, const cv::Mat&
         if (c->box.height < 0.65 * h && c->box.width >= 0.8 * c->box.height) continue;
         if (std::abs(c->box.y + c->box.height - line->BottomAt(x)) > 0.15 * h) continue;
         if (c->box.y < line->TopAt(x) - 0.15 * h) continue;
+        // A thin bar hanging from well under the row's top to below its
+        // bottom is the edge of a frame or a holder, no 1 or I.
+        if (c->box.width < 0.15 * h && c->box.y > line->TopAt(x) + 0.2 * h &&
+            c->box.y + c->box.height > line->BottomAt(x) + 0.05 * h)
+            continue;
         if (c->box.width > fMaxWidthRatio * h * 4.2) continue;
         // A thin light strip beside the band is its edge, no letter.
         if (shape.bBand && c->box.width < 0.08 * h) continue;

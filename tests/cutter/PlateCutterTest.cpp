@@ -360,6 +360,26 @@ TEST(CutPlate, PassesOverSealsBetweenGroups) {
     EXPECT_EQ(6u, cut.registration.size());
 }
 
+// The edge of a frame beside the last character, a thin bar from under the
+// row's top to below its bottom, is no 1; a 1 as thin, standing on the row,
+// is one.
+TEST(CutPlate, TakesNoFrameEdgeAtTheRowsEndForACharacter) {
+    for (const bool bFrame : {true, false}) {
+        QImage picture = TextCrop(QStringLiteral("DT 04-56"), 0.0);
+        const QRect ink = InkBox(picture);
+        const double h = ink.height();
+        QPainter painter(&picture);
+        const double fTop = bFrame ? ink.top() + 0.25 * h : ink.top();
+        const double fBottom = bFrame ? ink.bottom() + 0.13 * h : ink.bottom();
+        painter.fillRect(QRectF(ink.right() + 0.3 * h, fTop, 0.12 * h, fBottom - fTop), Qt::black);
+        painter.end();
+        picture = picture.copy(0, ink.top() - static_cast<int>(0.25 * h), picture.width(), static_cast<int>(1.5 * h));
+        PlateCut cut;
+        ASSERT_EQ(CutResult::Ok, Cut(picture, cut));
+        EXPECT_EQ(bFrame ? 6u : 7u, cut.registration.size()) << (bFrame ? "frame edge" : "a 1");
+    }
+}
+
 // The row's corners frame the characters in the picture's own pixels,
 // also where the picture is reduced to be read.
 TEST(CutPlate, GivesTheCornersOfTheRowOfCharacters) {
