@@ -71,7 +71,6 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
     // The bars of a grille or a fence read as a row of Is and 1s.
     const std::string& strReg = found.reading.strRegistration;
     if (std::all_of(strReg.begin(), strReg.end(), [](char ch) { return ch == 'I' || ch == '1'; })) return false;
-    JudgeReading(Shares(found.cut.registration), found);
     for (int i = 0; i < 4; ++i) {
         found.cut.corners[2 * i] += static_cast<float>(box.x);
         found.cut.corners[2 * i + 1] += static_cast<float>(box.y);
@@ -82,6 +81,8 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
     // plate is told by its characters.
     OutlineByRow(found.cut);
     if (BoundsOf(found.cut.corners).width < kNarrowestPlate) return false;
+    // Only now: each character's shares take the network once more.
+    JudgeReading(Shares(found.cut.registration), found);
     return found.fCharacterConfidence >= kPlateCharacterConfidence;
 }
 
