@@ -81,7 +81,8 @@ bool PhotoReader::ReadRegion(const std::uint32_t* pPixels, int nWidth, int nHeig
     // plate is told by its characters.
     OutlineByRow(found.cut);
     if (BoundsOf(found.cut.corners).width < kNarrowestPlate) return false;
-    // Only now: each character's shares take the network once more.
+    // Shares run the network over every character again: not for a region
+    // already refused.
     JudgeReading(Shares(found.cut.registration), found);
     return found.fCharacterConfidence >= kPlateCharacterConfidence;
 }
